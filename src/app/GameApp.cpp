@@ -1,0 +1,50 @@
+#include "app/GameApp.h"
+
+#include "app/PlayScene.h"
+#include "common/SingleInstance.h"
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+
+namespace app {
+
+namespace {
+std::atomic<bool> g_stop{false};
+}
+
+std::string DefaultResourceDir() { return RUNNER_RESOURCE_DIR; }
+
+void GameApp::RequestStop() { g_stop = true; }
+
+GameApp::GameApp(Options options) : options_(std::move(options)) {
+  engine::EngineOptions eo;
+  eo.resourceDir = options_.resourceDir.empty() ? DefaultResourceDir() : options_.resourceDir;
+  eo.dataDir = options_.dataDir;
+  eo.seed = options_.seed.value_or(static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
+  engine_ = std::make_unique<engine::Engine>(eo);
+  engine_->screen().width = options_.width;
+  engine_->screen().height = options_.height;
+}
+
+GameApp::~GameApp() {
+  if (engine_) engine_->Quit();
+}
+
+bool GameApp::Init() {
+  auto& strings = engine_->Service<common::Strings>();
+  if (!strings.Load(engine_->resources(), "English")) {
+    engine::Log::Error("The English string table is missing; texts show their keys.");
+  }
+  BuildPlayScene(*engine_, options_);
+  return true;
+}
+
+int GameApp::RunHeadless() {
+  const bool bounded = options_.seconds >= 0.0;
+  const long frames = bounded ? static_cast<long>(options_.seconds / kFixedStep + 0.5) : 0;
+  for (long i = 0; (!bounded || i < frames) && !engine_->quitRequested() && !g_stop; ++i) Frame(kFixedStep);
+  return 0;
+}
+
+}  // namespace app

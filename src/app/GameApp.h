@@ -1,0 +1,38 @@
+// The game process without its window: the engine, the loaded data and the
+// play scene, and the headless loop. The front end drives the same object.
+#pragma once
+
+#include "app/Options.h"
+#include "common/Strings.h"
+#include "engine/Engine.h"
+
+#include <memory>
+
+namespace app {
+
+class GameApp {
+ public:
+  static constexpr double kFixedStep = 1.0 / 60.0;
+
+  explicit GameApp(Options options);
+  ~GameApp();
+
+  // Loads what the game needs and builds the scene; false when it cannot run.
+  bool Init();
+  void Frame(double realSeconds) { engine_->Frame(realSeconds); }
+  engine::Engine& engine() { return *engine_; }
+  const Options& options() const { return options_; }
+
+  // The frame loop at a fixed step, as fast as the machine allows; without
+  // --seconds it runs until a stop is requested (a signal).
+  int RunHeadless();
+  static void RequestStop();
+
+ private:
+  Options options_;
+  std::unique_ptr<engine::Engine> engine_;
+};
+
+std::string DefaultResourceDir();
+
+}  // namespace app

@@ -1,0 +1,42 @@
+// Keys of the texts a player reads. The names are also the keys of the
+// string tables ("Text/Strings/English") and of the catalogues that refer to
+// texts, so they are written exactly as the data uses them. Later work adds
+// keys to this list.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace common {
+
+#define RUNNER_LANGUAGE_KEYS(X) \
+  X(None)                       \
+  X(GameTitle)                  \
+  X(Play)                       \
+  X(Paused)                     \
+  X(Resume)                     \
+  X(Restart)                    \
+  X(Quit)                       \
+  X(Settings)                   \
+  X(Sound)                      \
+  X(On)                         \
+  X(Off)                        \
+  X(Score)                      \
+  X(BestScore)                  \
+  X(Coins)                      \
+  X(Gems)                       \
+  X(Meters)                     \
+  X(Loading)
+
+enum class LanguageKey {
+#define RUNNER_LANGUAGE_KEY_ENUM(name) name,
+  RUNNER_LANGUAGE_KEYS(RUNNER_LANGUAGE_KEY_ENUM)
+#undef RUNNER_LANGUAGE_KEY_ENUM
+      Count
+};
+
+const char* LanguageKeyName(LanguageKey key);
+// False for a name that is not a key.
+bool LanguageKeyFromName(std::string_view name, LanguageKey& out);
+
+}  // namespace common

@@ -1,0 +1,144 @@
+// The platform layer's root: one per process in the game, one per test in
+// the tests. It owns the clock, the scene, the routines, the collision world,
+// input, preferences, resources, pools, random numbers and audio state, and
+// runs one frame at a time in a fixed order.
+#pragma once
+
+#include "engine/Audio.h"
+#include "engine/Event.h"
+#include "engine/Input.h"
+#include "engine/Log.h"
+#include "engine/Pool.h"
+#include "engine/Preferences.h"
+#include "engine/Random.h"
+#include "engine/Renderer.h"
+#include "engine/Resources.h"
+#include "engine/Scene.h"
+#include "engine/Scheduler.h"
+#include "engine/Time.h"
+#include "engine/physics/Physics.h"
+
+#include <memory>
+#include <string>
+#include <typeindex>
+#include <unordered_map>
+
+namespace engine {
+
+struct Screen {
+  int width = 1280;
+  int height = 720;
+  float dpi = 96.0f;
+};
+
+struct EngineOptions {
+  std::string resourceDir;  // root of the text resources
+  std::string dataDir;      // writable folder; empty keeps everything in memory
+  uint64_t seed = 1;
+};
+
+class Engine {
+ public:
+  explicit Engine(const EngineOptions& options = {});
+  ~Engine();
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+
+  // The engine the game code runs in (the newest one alive).
+  static Engine& Current();
+  static Engine* CurrentOrNull();
+
+  Time& time() { return time_; }
+  Scene& scene() { return *scene_; }
+  Scheduler& scheduler() { return scheduler_; }
+  Physics& physics() { return *physics_; }
+  Input& input() { return input_; }
+  Preferences& prefs() { return prefs_; }
+  Resources& resources() { return resources_; }
+  PoolManager& pools() { return *pools_; }
+  Random& random() { return random_; }
+  AudioSystem& audio() { return audio_; }
+  MaterialLibrary& materials() { return materials_; }
+  Screen& screen() { return screen_; }
+  const EngineOptions& options() const { return options_; }
+
+  // One frame: physics contacts, Start, Update, routines, LateUpdate,
+  // deferred destruction, preference writes, input edges.
+  void Frame(double realSeconds);
+
+  // Application signals from the front end (phones pause and lose focus).
+  Event<bool> onApplicationPause;
+  Event<bool> onApplicationFocus;
+  Event<> onApplicationQuit;
+  void SetPaused(bool paused) { onApplicationPause.Raise(paused); }
+  void SetFocus(bool focused) { onApplicationFocus.Raise(focused); }
+  void Quit();
+  bool quitRequested() const { return quitRequested_; }
+
+  // Scene singletons: the component of that type in the scene, or a new
+  // object holding one. Cached until the component is destroyed.
+  template <typename T>
+  T* FindOrCreate(const char* objectName = nullptr) {
+    auto key = std::type_index(typeid(T));
+    auto it = cache_.find(key);
+    if (it != cache_.end()) return static_cast<T*>(it->second);
+    T* found = scene_->FindObjectOfType<T>(true);
+    if (!found) found = scene_->CreateObject(objectName ? objectName : typeid(T).name())->AddComponent<T>();
+    cache_[key] = found;
+    return found;
+  }
+  // Same, without creating.
+  template <typename T>
+  T* FindCached() {
+    auto key = std::type_index(typeid(T));
+    auto it = cache_.find(key);
+    if (it != cache_.end()) return static_cast<T*>(it->second);
+    T* found = scene_->FindObjectOfType<T>(true);
+    if (found) cache_[key] = found;
+    return found;
+  }
+  void ForgetCached(const Component* c);
+
+  // Application-wide objects that are not scene components (the profile,
+  // the screen controller's managers); they live as long as the engine.
+  template <typename T>
+  T& Service() {
+    auto key = std::type_index(typeid(T));
+    auto it = services_.find(key);
+    if (it == services_.end()) {
+      auto holder = std::make_shared<T>();
+      T& ref = *holder;
+      services_.emplace(key, std::static_pointer_cast<void>(holder));
+      serviceOrder_.push_back(key);
+      return ref;
+    }
+    return *static_cast<T*>(it->second.get());
+  }
+  template <typename T>
+  bool HasService() const {
+    return services_.count(std::type_index(typeid(T))) != 0;
+  }
+
+ private:
+  EngineOptions options_;
+  Time time_;
+  Random random_;
+  Input input_;
+  Preferences prefs_;
+  Resources resources_;
+  AudioSystem audio_;
+  MaterialLibrary materials_;
+  Screen screen_;
+  Scheduler scheduler_;
+  std::unique_ptr<Physics> physics_;
+  std::unordered_map<std::type_index, Component*> cache_;
+  std::unordered_map<std::type_index, std::shared_ptr<void>> services_;
+  std::vector<std::type_index> serviceOrder_;
+  // Declared last: objects are destroyed first, while every service exists.
+  std::unique_ptr<Scene> scene_;
+  std::unique_ptr<PoolManager> pools_;
+  Engine* previous_ = nullptr;
+  bool quitRequested_ = false;
+};
+
+}  // namespace engine

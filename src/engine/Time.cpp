@@ -1,0 +1,19 @@
+#include "engine/Time.h"
+
+#include <algorithm>
+
+namespace engine {
+
+void Time::Advance(double realSeconds) {
+  if (realSeconds < 0.0) realSeconds = 0.0;
+  realtime_ += realSeconds;
+  double clamped = std::min(realSeconds, static_cast<double>(maximumDeltaTime_));
+  unscaledDeltaTime_ = static_cast<float>(clamped);
+  deltaTime_ = static_cast<float>(clamped * timeScale_);
+  time_ += clamped * timeScale_;
+  ++frameCount_;
+}
+
+void Time::Reset() { *this = Time(); }
+
+}  // namespace engine

@@ -1,0 +1,89 @@
+#include "front/FrontApp.h"
+
+#include "app/GameApp.h"
+#include "front/GlRenderer.h"
+#include "front/InputMapper.h"
+#include "front/Png.h"
+#include "front/Window.h"
+
+#include <SDL.h>
+
+#include <cstdio>
+
+namespace front {
+namespace {
+
+struct Front {
+  Window window;
+  GlRenderer renderer;
+  bool Open(app::GameApp& game, bool hidden) {
+    std::string error;
+    const app::Options& o = game.options();
+    if (!window.Open("Timberline Dash", o.width, o.height, hidden, error)) {
+      std::fprintf(stderr, "runner: no window: %s\n", error.c_str());
+      return false;
+    }
+    if (!renderer.Init(error)) {
+      std::fprintf(stderr, "runner: renderer: %s\n", error.c_str());
+      return false;
+    }
+    return true;
+  }
+  void Present(app::GameApp& game) {
+    int w = 0, h = 0;
+    window.DrawableSize(w, h);
+    game.engine().screen().width = w;
+    game.engine().screen().height = h;
+    renderer.Draw(game.engine(), w, h);
+  }
+};
+
+}  // namespace
+
+int RunWindow(app::GameApp& game) {
+  Front f;
+  if (!f.Open(game, false)) return -1;
+  InputMapper input(game.engine());
+  Uint64 last = SDL_GetPerformanceCounter();
+  const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
+  bool running = true;
+  while (running && !game.engine().quitRequested()) {
+    input.BeginFrame();
+    SDL_Event e;
+    while (SDL_PollEvent(&e))
+      if (!input.Handle(e)) running = false;
+    Uint64 now = SDL_GetPerformanceCounter();
+    double dt = static_cast<double>(now - last) / freq;
+    last = now;
+    game.Frame(dt);
+    f.Present(game);
+    f.window.Swap();
+  }
+  game.engine().Quit();
+  return 0;
+}
+
+int RunScreenshot(app::GameApp& game) {
+  const char* driver = SDL_getenv("SDL_VIDEODRIVER");
+  bool hidden = driver && std::string(driver) == "offscreen";
+  Front f;
+  if (!f.Open(game, hidden)) return 1;
+  InputMapper input(game.engine());
+  const app::Options& o = game.options();
+  for (int i = 0; i < o.frames; ++i) {
+    input.BeginFrame();
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) input.Handle(e);
+    game.Frame(app::GameApp::kFixedStep);
+  }
+  f.Present(game);
+  int w = game.engine().screen().width, h = game.engine().screen().height;
+  std::vector<uint8_t> pixels = f.renderer.ReadPixels(w, h);
+  if (!WritePng(o.screenshot, w, h, pixels)) {
+    std::fprintf(stderr, "runner: could not write %s\n", o.screenshot.c_str());
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace front
