@@ -1,0 +1,23 @@
+// STAND-IN until the attachments land: the helmet as the run and the power-up
+// timers see it. Worn from Add until it takes a hit, then cooling down until
+// ResetHelmet; its abilities, models and sounds come with the real one.
+#pragma once
+
+#include "pickups/CharacterAttachment.h"
+
+class Helmet : public CharacterAttachment {
+ public:
+  static Helmet* Instance();
+
+  float WaitForParticlesDelay = 0.144f;  // added to the cool-down before its timer entry goes
+  bool isAllowed = true;
+  bool isActive = false;      // worn
+  bool isInCooldown = false;  // ended and cooling down
+
+  engine::Routine CreateRoutine() override;
+  bool ShouldPauseInFlypack() const override { return true; }
+  void EndForReset() override;
+  // The cool-down is over (the power-up timers) or the menu is staged.
+  void ResetHelmet() { isInCooldown = false; }
+  void End();
+};

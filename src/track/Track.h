@@ -1,0 +1,59 @@
+// STAND-IN until the generated track lands: one endless straight piece with a
+// floor to run on, behind the interface the run drives (restart, root piece,
+// laying, stopping, the tutorial flag, lane offsets, the invincible display).
+// The real Track, TrackPiece and TrackDatas replace this file and keep these
+// names.
+#pragma once
+
+#include "engine/Component.h"
+
+enum class EnvType { Mine = 0, Rock = 1, Forest = 2, Snow = 3, None = 4 };
+
+class Track;
+
+// The one straight piece of the stand-in track.
+class TrackPiece : public engine::Component {
+ public:
+  TrackPiece() { SetTicks(false, false); }
+
+  Track* track = nullptr;
+  EnvType envType = EnvType::Forest;
+  TrackPiece* NextTrackPiece = nullptr;
+
+  // Shows the invincible-display decorations of this piece and the ones after it.
+  void ShowInvincibleRecursiveVisibility(bool enable, bool force);
+};
+
+// The catalogue's choice of the first environment.
+class TrackDatas {
+ public:
+  static EnvType firstEnvType;  // what the next run starts in
+  static EnvType CalcFirstEnvType();
+};
+
+class Track : public engine::Component {
+ public:
+  Track() { SetTicks(false, false); }
+  static Track* Instance();
+
+  int numberOfTracks = 3;
+  float trackSpacing = 20.0f;                     // distance between neighbouring lanes
+  bool showInvincibleRecursiveVisibility = false;  // last state of the invincible display
+  bool firstTrackPiece = true;                     // the next LayTrackPieces is the run's first
+
+  bool IsRunningOnTutorialTrack() const { return isRunningOnTutorialTrack_; }
+  void SetIsRunningOnTutorialTrack(bool on) { isRunningOnTutorialTrack_ = on; }
+
+  void Awake() override;
+  void Restart();
+  TrackPiece* CreateTrackRoot(EnvType envType);
+  void LayTrackPieces();
+  void DeactivateTrackPieces();
+  float GetTrackX(int trackIndex) const { return trackSpacing * static_cast<float>(trackIndex); }
+
+  TrackPiece* piece() const { return piece_; }
+
+ private:
+  TrackPiece* piece_ = nullptr;
+  bool isRunningOnTutorialTrack_ = false;
+};
