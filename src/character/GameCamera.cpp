@@ -44,7 +44,9 @@ void GameCamera::OnLateUpdate(bool /*reset*/) {
   // The framing stays on the middle lane, as the real camera's focus mostly does.
   runner.x = 0.0f;
   transform()->SetPosition(runner + followOffset);
-  transform()->LookAt(runner + lookAhead);
+  // The menu's narrow view frames the runner; a run looks down the track.
+  bool menu = state == CemaraState::TopMenu;
+  transform()->LookAt(runner + (menu ? engine::Vec3{0.0f, 4.0f, 0.0f} : lookAhead));
 }
 
 void GameCamera::Shake(float magnitude, float duration, float /*freqMult*/, float /*delay*/) {

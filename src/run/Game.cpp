@@ -171,6 +171,7 @@ void Game::StageMenuSequence() {
   rootTrack = track->CreateTrackRoot(TrackDatas::CalcFirstEnvType());
 
   gameCamera->SetEnabled(false);
+  gameCamera->state = GameCamera::CemaraState::TopMenu;
   SetFieldOfView(43.0f / Aspect());
   isDead = false;
   gameCamera->StartReset();
