@@ -55,6 +55,10 @@ void Character::Awake() {
 }
 
 void Character::Initialize() {
+  Track* track = Track::Instance();
+  track->runner.startOn = [this](TrackPiece* piece) { OnTrackPiece = piece; };
+  track->runner.onTrackPiece = [this] { return OnTrackPiece; };
+  track->runner.transform = transform();
   game_ = Game::Instance();
   if (!game_) return;
   listeners += game_->IsInGame.OnChange.Add([this](bool inGame) {

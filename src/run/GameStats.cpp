@@ -107,7 +107,7 @@ void GameStats::SetCoins(int value) {
   OnCoinsChanged.Raise();
   if (value == 0) return;
   OnCoinsIncreased.Raise();
-  Tasks().PlayerDidThis(TaskTarget::EarnCoin, PlayerInfo::Instance().hasDoubleCoins ? 2 : 1);
+  Tasks().PlayerDidThis(TaskTarget::EarnCoin, PlayerInfo::Instance().hasDoubleCoins() ? 2 : 1);
   Tasks().RemoveProgressForThis(TaskTarget::NoCoinsWithoutScore);
 }
 
@@ -175,8 +175,7 @@ void GameStats::SetFall(int v) {
 void GameStats::SetPickedUpPowerups(int v) {
   pickedUpPowerups_ = v;
   if (v == 0) return;
-  Statistics& lifetime = PlayerInfo::Instance().stats;
-  lifetime.Set(Stat::PickupPowerup, lifetime.Get(Stat::PickupPowerup) + 1);
+  PlayerInfo::Instance().stats().Add(Stat::PickupPowerup, 1);
   Tasks().PlayerDidThis(TaskTarget::Powerups, 1);
   Tasks().RemoveProgressForThis(TaskTarget::NoPowerUpsWithoutScore);
   Weekly3(AchieveType::PickUpPowerUps1, 1);
@@ -218,7 +217,9 @@ void GameStats::SetSprintPickups(int v) {
 
 void GameStats::SetScoreBoosterActivated(bool value) {
   scoreBoosterActivated_ = value;
-  PlayerInfo::Instance().TriggerOnScoreMultiplierChanged();
+  PlayerInfo& profile = PlayerInfo::Instance();
+  profile.SetScoreBoosterActivated(value);
+  profile.TriggerOnScoreMultiplierChanged();
 }
 
 void GameStats::ReportOneOfEachPowerupIfApplicable(PropType powerupType) {

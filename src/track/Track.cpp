@@ -1,6 +1,5 @@
 #include "track/Track.h"
 
-#include "character/Character.h"
 #include "common/SingleInstance.h"
 #include "engine/Engine.h"
 #include "engine/Renderer.h"
@@ -56,7 +55,7 @@ void Track::Restart() {
 TrackPiece* Track::CreateTrackRoot(EnvType envType) {
   piece_->envType = envType;
   piece_->gameObject()->SetActive(true);
-  if (Character* c = Character::Instance()) c->OnTrackPiece = piece_;
+  if (runner.startOn) runner.startOn(piece_);
   return piece_;
 }
 

@@ -7,6 +7,12 @@
 
 #include "engine/Component.h"
 
+#include <functional>
+
+namespace engine {
+class Transform;
+}
+
 enum class EnvType { Mine = 0, Rock = 1, Forest = 2, Snow = 3, None = 4 };
 
 class Track;
@@ -31,6 +37,14 @@ class TrackDatas {
   static EnvType CalcFirstEnvType();
 };
 
+// What the track needs of the runner; the character fills it in when it is
+// set up, and until then the track works without a runner.
+struct TrackRunnerLink {
+  std::function<void(TrackPiece*)> startOn;   // make a piece the runner's piece (a run's first piece)
+  std::function<TrackPiece*()> onTrackPiece;  // the piece under the runner
+  engine::Transform* transform = nullptr;     // the runner's transform
+};
+
 class Track : public engine::Component {
  public:
   Track() { SetTicks(false, false); }
@@ -40,6 +54,7 @@ class Track : public engine::Component {
   float trackSpacing = 20.0f;                     // distance between neighbouring lanes
   bool showInvincibleRecursiveVisibility = false;  // last state of the invincible display
   bool firstTrackPiece = true;                     // the next LayTrackPieces is the run's first
+  TrackRunnerLink runner;
 
   bool IsRunningOnTutorialTrack() const { return isRunningOnTutorialTrack_; }
   void SetIsRunningOnTutorialTrack(bool on) { isRunningOnTutorialTrack_ = on; }

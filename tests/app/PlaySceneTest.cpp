@@ -34,7 +34,7 @@ TEST(PlayScene, GoesFromTheMenuThroughARunAndADeathBackToTheMenu) {
   auto* driver = e.scene().FindObjectOfType<StandInScreens>();
   EXPECT_GE(driver->runsStarted, 2);
   EXPECT_GE(driver->revivesDeclined, 1);
-  EXPECT_GE(PlayerInfo::Instance().numberOfRuns, 1);
+  EXPECT_GE(PlayerInfo::Instance().numberOfRuns(), 1);
   ASSERT_FALSE(scoresAtGameOver.empty());
   EXPECT_GE(scoresAtGameOver.front(), 240) << "about 250 m to the placeholder obstacle";
 }

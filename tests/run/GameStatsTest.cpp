@@ -28,7 +28,7 @@ TEST_F(Stats, ScoreIsMetresTimesTheMultiplier) {
                         {40, false, false, 3000}, {2, false, true, 600}, {35, true, true, 7000}};
   for (const Case& c : cases) {
     stats->Reset();
-    profile.currentTaskSet = c.missionSet;
+    profile.InitCurrentTaskSet(c.missionSet, 3, true);
     stats->SetScoreBoosterActivated(c.booster);
     profile.SetDoubleScore(c.doubleScore);
     for (int m = 1; m <= 100; ++m) {
@@ -42,7 +42,7 @@ TEST_F(Stats, ScoreIsMetresTimesTheMultiplier) {
 }
 
 TEST_F(Stats, ScoreStepReportsWhatItAdded) {
-  profile.currentTaskSet = 2;
+  profile.InitCurrentTaskSet(2, 3, true);
   stats->meters = 10.0f;
   stats->CalculateScore();
   EXPECT_EQ(tasks.Progress(TaskTarget::Score), 30);
@@ -64,7 +64,7 @@ TEST_F(Stats, ScoreNeverGoesBelowZero) {
 }
 
 TEST_F(Stats, PickupBonusTable) {
-  profile.currentTaskSet = 1;  // multiplier 2
+  profile.InitCurrentTaskSet(1, 3, true);  // multiplier 2
   struct Case {
     PropType type;
     int bonus;
@@ -84,7 +84,7 @@ TEST_F(Stats, PickupBonusTable) {
 }
 
 TEST_F(Stats, EndOfRunConversionUsesTheRawMultiplier) {
-  profile.currentTaskSet = 2;
+  profile.InitCurrentTaskSet(2, 3, true);
   stats->SetScoreBoosterActivated(true);
   profile.SetDoubleScore(true);
   EXPECT_EQ(stats->CoinToScoreConversion(10), 10 * 3 * 2);
@@ -126,7 +126,7 @@ TEST_F(Stats, CoinsReportEveryChangeAndResetCoinlessMissions) {
   auto b = stats->OnCoinsIncreased.Add([&] { ++increased; });
   tasks.PlayerDidThis(TaskTarget::NoCoinsWithoutScore, 50);
   stats->SetCoins(stats->coins() + 1);
-  profile.hasDoubleCoins = true;
+  profile.SetHasDoubleCoins(true);
   stats->SetCoins(stats->coins() + 1);
   EXPECT_EQ(stats->coins(), 2);
   EXPECT_EQ(changed, 2);
@@ -156,7 +156,7 @@ TEST_F(Stats, PowerupPickupsCountInTheProfileForLife) {
   for (int i = 0; i < 3; ++i) stats->SetPickedUpPowerups(stats->pickedUpPowerups() + 1);
   stats->Reset();
   stats->SetPickedUpPowerups(stats->pickedUpPowerups() + 1);
-  EXPECT_EQ(profile.stats.Get(Stat::PickupPowerup), 4);
+  EXPECT_EQ(profile.stats().Get(Stat::PickupPowerup), 4);
   EXPECT_EQ(tasks.Progress(TaskTarget::Powerups), 4);
 }
 

@@ -237,7 +237,7 @@ TEST_F(GameRun, SkipReviveReachesTheGameOverScreenOneFrameAfterTheMenu) {
   EXPECT_FALSE(game->IsInGame);
   EXPECT_FALSE(game->isDead);
   EXPECT_EQ(ui->GetTopScreenName(), "GameoverUI");
-  EXPECT_EQ(PlayerInfo::Instance().numberOfRuns, 1);
+  EXPECT_EQ(PlayerInfo::Instance().numberOfRuns(), 1);
 }
 
 TEST_F(GameRun, HeadStartOnlyOnceAndNeverAfterDeath) {
