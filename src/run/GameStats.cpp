@@ -35,6 +35,23 @@ int Unmask(uint32_t stored, uint32_t mask) { return static_cast<int>(stored ^ ma
 TasksManager& Tasks() { return TasksManager::Instance(); }
 AchievesManager& Achieves() { return AchievesManager::Instance(); }
 
+// A weekly task comes in three grades with neighbouring values; every first
+// grade the run reports is checked here.
+constexpr bool ThreeGrades(AchieveType first, AchieveType third) {
+  return static_cast<int>(third) - static_cast<int>(first) == 2;
+}
+static_assert(ThreeGrades(AchieveType::Scores1, AchieveType::Scores3));
+static_assert(ThreeGrades(AchieveType::CollectCoins1, AchieveType::CollectCoins3));
+static_assert(ThreeGrades(AchieveType::CollectGems1, AchieveType::CollectGems3));
+static_assert(ThreeGrades(AchieveType::UserHeadSprint1, AchieveType::UserHeadSprint3));
+static_assert(ThreeGrades(AchieveType::PickUpPowerUps1, AchieveType::PickUpPowerUps3));
+static_assert(ThreeGrades(AchieveType::PickUpShield1, AchieveType::PickUpShield3));
+static_assert(ThreeGrades(AchieveType::PickUpMagent1, AchieveType::PickUpMagent3));
+static_assert(ThreeGrades(AchieveType::PickUpDoubleScore1, AchieveType::PickUpDoubleScore3));
+static_assert(ThreeGrades(AchieveType::PickUpSprint1, AchieveType::PickUpSprint3));
+static_assert(ThreeGrades(AchieveType::DieForTrain1, AchieveType::DieForTrain3));
+static_assert(ThreeGrades(AchieveType::DieForFall1, AchieveType::DieForFall3));
+
 void Weekly3(AchieveType first, int value) {
   for (int i = 0; i < 3; ++i) Achieves().DidWeeklyTasks(static_cast<AchieveType>(static_cast<int>(first) + i), value);
 }
