@@ -185,9 +185,11 @@ void Game::StageMenuSequence() {
 
   // A death in the middle of a speed-helmet blend stops the blend where it
   // was; without this the next run would start on that half-blended curve.
+  // Settle where the blend back would have ended.
   StopCoroutine(speedBlend_);
   speedBlend_ = 0;
-  currentSpeedInfo = speed;
+  currentSpeedInfo.min = speed.min;
+  currentSpeedInfo.max = speed.max;
 }
 
 // --- a run ------------------------------------------------------------------
