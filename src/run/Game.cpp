@@ -148,6 +148,11 @@ engine::Routine Game::TopMenu() {
   stats->ClearPowerups();
   if (flypack->coinsManager) flypack->coinsManager->ReleaseCoins();
   flypack->isActive = false;
+  // Leaving a run in the middle of a head start drops the sprint's routine
+  // before it could clear its flags; left set, the next run's head start
+  // would be refused after the player had spent it.
+  sprint->isActive = false;
+  sprint->headStart = false;
   rootTrack = nullptr;
   if (engine::Animation* pan = gameCamera->Animation()) {
     pan->transform()->SetLocalPositionAndRotation(engine::kZero, engine::kIdentity);

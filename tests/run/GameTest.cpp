@@ -259,6 +259,19 @@ TEST_F(GameRun, HeadStartOnlyOnceAndNeverAfterDeath) {
   EXPECT_EQ(inputs, 3);
 }
 
+TEST_F(GameRun, AHeadStartLeftForTheMenuDoesNotBlockTheNextOne) {
+  StartRunning();
+  game->Megaheadstart();
+  Frames(10);
+  ASSERT_TRUE(game->IsInSprintMode());
+  game->StartTopMenu();
+  Frame();
+  EXPECT_FALSE(game->sprint->isActive);
+  StartRunning();
+  game->Megaheadstart();
+  EXPECT_TRUE(game->IsInSprintMode());
+}
+
 TEST_F(GameRun, MetresRoundHalvesToTheEvenNeighbour) {
   struct Case {
     float metres;  // the runner's distance in metres
