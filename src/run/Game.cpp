@@ -24,6 +24,8 @@
 #include "track/MovingCoin.h"
 #include "track/MovingTrain.h"
 #include "track/Track.h"
+#include "track/TrackDatas.h"
+#include "track/TrackPiece.h"
 #include "ui/IngameScreen.h"
 #include "ui/UIScreenController.h"
 
@@ -228,7 +230,7 @@ engine::Routine Game::Intro() {
   character->Restart();
   SpawnUpgradeManager::Instance().Restart();
   track->Restart();
-  rootTrack = track->CreateTrackRoot(TrackDatas::firstEnvType);
+  rootTrack = track->CreateTrackRoot(TrackDatas::Instance().firstEnvType);
   track->LayTrackPieces();
 
   if (engine::Animation* pan = gameCamera->Animation()) {

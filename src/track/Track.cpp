@@ -4,21 +4,12 @@
 #include "engine/Engine.h"
 #include "engine/Renderer.h"
 #include "engine/physics/Collider.h"
+#include "track/TrackPiece.h"
 
 namespace {
 // Long enough that no stand-in run reaches its end (about 40 minutes at top speed).
 constexpr float kFloorLength = 600000.0f;
 }  // namespace
-
-EnvType TrackDatas::firstEnvType = EnvType::Forest;
-
-EnvType TrackDatas::CalcFirstEnvType() { return firstEnvType; }
-
-void TrackPiece::ShowInvincibleRecursiveVisibility(bool enable, bool force) {
-  bool show = enable || force;
-  if (track) track->showInvincibleRecursiveVisibility = show;
-  if (NextTrackPiece) NextTrackPiece->ShowInvincibleRecursiveVisibility(enable, force);
-}
 
 Track* Track::Instance() { return common::SingleInstance<Track>("Track"); }
 

@@ -1,11 +1,11 @@
 // STAND-IN until the generated track lands: one endless straight piece with a
 // floor to run on, behind the interface the run drives (restart, root piece,
 // laying, stopping, the tutorial flag, lane offsets, the invincible display).
-// The real Track, TrackPiece and TrackDatas replace this file and keep these
-// names.
+// The real Track replaces this file and keeps these names.
 #pragma once
 
 #include "engine/Component.h"
+#include "track/TrackTypes.h"
 
 #include <functional>
 
@@ -13,29 +13,7 @@ namespace engine {
 class Transform;
 }
 
-enum class EnvType { Mine = 0, Rock = 1, Forest = 2, Snow = 3, None = 4 };
-
-class Track;
-
-// The one straight piece of the stand-in track.
-class TrackPiece : public engine::Component {
- public:
-  TrackPiece() { SetTicks(false, false); }
-
-  Track* track = nullptr;
-  EnvType envType = EnvType::Forest;
-  TrackPiece* NextTrackPiece = nullptr;
-
-  // Shows the invincible-display decorations of this piece and the ones after it.
-  void ShowInvincibleRecursiveVisibility(bool enable, bool force);
-};
-
-// The catalogue's choice of the first environment.
-class TrackDatas {
- public:
-  static EnvType firstEnvType;  // what the next run starts in
-  static EnvType CalcFirstEnvType();
-};
+class TrackPiece;
 
 // What the track needs of the runner; the character fills it in when it is
 // set up, and until then the track works without a runner.
@@ -66,7 +44,7 @@ class Track : public engine::Component {
   void DeactivateTrackPieces();
   float GetTrackX(int trackIndex) const { return trackSpacing * static_cast<float>(trackIndex); }
 
-  TrackPiece* piece() const { return piece_; }
+  TrackPiece* rootTrackPiece() const { return piece_; }
 
  private:
   TrackPiece* piece_ = nullptr;

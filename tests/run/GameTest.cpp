@@ -22,9 +22,6 @@ namespace {
 
 struct GameRun : RunFixture {
   bool PopupQueued() const { return ui->GetCurrentPopupName() == "SaveMePopup"; }
-  void DisableFloor() {
-    track->piece()->transform()->Find("Floor")->gameObject()->GetComponent<engine::BoxCollider>()->SetEnabled(false);
-  }
 };
 
 }  // namespace
@@ -170,8 +167,8 @@ TEST_F(GameRun, DeathQueuesTheSaveMePopupHalfASecondAfterLanding) {
 
 TEST_F(GameRun, AFallThatNeverLandsStillQueuesThePopupAfterThreeSeconds) {
   StartRunning();
-  DisableFloor();
-  Frames(5);
+  // Far above anything: three seconds of falling cover only 900 units.
+  character->transform()->SetPosition({0.0f, 5000.0f, character->z});
   Hit(HitType::Fall);
   int queued = FramesUntil([this] { return PopupQueued(); });
   EXPECT_NEAR(queued * kStep, 3.5, 4.5 * kStep);  // each hand-over between routines takes a frame

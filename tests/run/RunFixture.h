@@ -8,6 +8,7 @@
 #include "character/Character.h"
 #include "character/GameCamera.h"
 #include "engine/Engine.h"
+#include "engine/physics/Collider.h"
 #include "pickups/CharacterAttachmentCollection.h"
 #include "pickups/Flypack.h"
 #include "pickups/Sprint.h"
@@ -53,6 +54,10 @@ struct RunFixture : ::testing::Test {
 
   RunFixture() {
     engine::Scene& scene = e.scene();
+    // The tests' own ground, so landing does not depend on what the track lays.
+    engine::GameObject* ground = scene.CreateObject("TestGround");
+    ground->transform()->SetPosition({0.0f, -1.0f, 0.0f});
+    ground->AddComponent<engine::BoxCollider>()->SetSize({200.0f, 2.0f, 2000000.0f});
     camera = GameCamera::Instance();
     track = scene.CreateObject("Track")->AddComponent<Track>();
     character = scene.CreateObject("Character")->AddComponent<Character>();

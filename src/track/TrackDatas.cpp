@@ -1,0 +1,5 @@
+#include "track/TrackDatas.h"
+
+#include "common/SingleInstance.h"
+
+TrackDatas& TrackDatas::Instance() { return common::Service<TrackDatas>(); }
