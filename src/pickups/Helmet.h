@@ -7,6 +7,11 @@
 
 class Helmet : public CharacterAttachment {
  public:
+  // The power a helmet theme gives during a run; stored by name.
+  enum class HelmAbility : int {
+    None = 0, Jumper = 1, Lowrider = 2, HighSpeed = 3, Speed = 4, DoubleJump = 5, Glider = 6, Teleport = 7, Vanity = 8,
+  };
+
   static Helmet* Instance();
 
   float WaitForParticlesDelay = 0.144f;  // added to the cool-down before its timer entry goes

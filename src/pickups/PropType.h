@@ -1,25 +1,36 @@
-// Every pickup and power-up kind. The values are stored and exchanged as
-// integers (profile, timers, spawner), so they never change order.
+// Every pickup and power-up kind. The values are exchanged as integers and
+// the names are stored in the catalogue ("Text/Upgrades") and in the save
+// file, so neither may change.
+//
+// Stand-in: the power-up catalogue work adds the catalogue itself; the
+// profile only needs the kinds and their names.
 #pragma once
 
-enum class PropType {
-  doubleMultiplier = 0,  // double score attachment
-  coinmagnet = 1,        // coin magnet attachment
-  flypack = 2,           // jetpack character state
-  shield = 3,            // shield attachment
-  _notset = 4,           // no kind
-  headstart2000 = 5,     // head start consumable, spent at the start of a run
-  chest = 6,             // mystery box pickup and consumable
-  helmet = 7,            // helmet consumable, used from the HUD
-  sprintStart = 8,       // no role in the run
-  supershoes = 9,        // super shoes pickup
-  letters = 10,          // daily-word letter pickup
-  scorebooster = 11,     // score booster consumable
-  gem = 12,              // gem pickup
-  springJump = 13,       // super-jump pickup
-  sprint = 14,           // sprint character state
-  ChargeEnergy = 15,     // the HUD skill's charge
+#include <array>
+#include <span>
+#include <string_view>
+
+enum class PropType : int {
+  doubleMultiplier = 0,
+  coinmagnet = 1,
+  flypack = 2,
+  shield = 3,
+  _notset = 4,
+  headstart2000 = 5,
+  chest = 6,
+  helmet = 7,
+  sprintStart = 8,
+  supershoes = 9,
+  letters = 10,
+  scorebooster = 11,
+  gem = 12,
+  springJump = 13,
+  sprint = 14,
+  ChargeEnergy = 15,
 };
 
-// The catalogue's name of a kind ("shield"); "_notset" for a value out of range.
-const char* PropTypeName(PropType type);
+inline constexpr std::array<std::string_view, 16> kPropTypeNames{
+    "doubleMultiplier", "coinmagnet", "flypack", "shield",      "_notset",      "headstart2000", "chest",  "helmet",
+    "sprintStart",      "supershoes", "letters", "scorebooster", "gem",          "springJump",    "sprint", "ChargeEnergy"};
+
+inline std::span<const std::string_view> EnumNames(PropType) { return kPropTypeNames; }

@@ -3,7 +3,7 @@
 // manager replaces this file and keeps these names.
 #pragma once
 
-#include "progression/AchieveType.h"
+#include "progression/Achieves.h"
 
 #include <map>
 

@@ -15,7 +15,7 @@
 #include "engine/Component.h"
 #include "engine/Event.h"
 #include "engine/Routine.h"
-#include "pickups/DoubleSkillType.h"
+#include "pickups/DoubleSkill.h"
 #include "run/CharacterState.h"
 #include "run/SpeedInfo.h"
 #include "run/Swipe.h"

@@ -33,7 +33,7 @@ uint32_t Mask(int value, uint32_t mask) { return static_cast<uint32_t>(value) ^ 
 int Unmask(uint32_t stored, uint32_t mask) { return static_cast<int>(stored ^ mask); }
 
 TasksManager& Tasks() { return TasksManager::Instance(); }
-AchievesManager& Achieves() { return AchievesManager::Instance(); }
+AchievesManager& Achievements() { return AchievesManager::Instance(); }
 
 // A weekly task comes in three grades with neighbouring values; every first
 // grade the run reports is checked here.
@@ -53,7 +53,7 @@ static_assert(ThreeGrades(AchieveType::DieForTrain1, AchieveType::DieForTrain3))
 static_assert(ThreeGrades(AchieveType::DieForFall1, AchieveType::DieForFall3));
 
 void Weekly3(AchieveType first, int value) {
-  for (int i = 0; i < 3; ++i) Achieves().DidWeeklyTasks(static_cast<AchieveType>(static_cast<int>(first) + i), value);
+  for (int i = 0; i < 3; ++i) Achievements().DidWeeklyTasks(static_cast<AchieveType>(static_cast<int>(first) + i), value);
 }
 
 float Now() { return engine::Engine::Current().time().time(); }
@@ -82,7 +82,7 @@ void GameStats::CalculateScore() {
   for (AchieveType a : {AchieveType::NoviceRunner, AchieveType::Sprinter, AchieveType::_5KRunner,
                         AchieveType::Marathoner, AchieveType::_10KClub, AchieveType::_50KClub,
                         AchieveType::_100KClub, AchieveType::MillionClub})
-    Achieves().DidAchivements(a, s);
+    Achievements().DidAchivements(a, s);
   Weekly3(AchieveType::Scores1, s);
 
   for (TaskTarget t : {TaskTarget::Score, TaskTarget::NoCoinsWithoutScore, TaskTarget::NoRollsWithoutScore,
@@ -119,7 +119,7 @@ void GameStats::SetCoins(int value) {
   maskedCoins_ = Mask(value, CoinMask());
   for (AchieveType a : {AchieveType::PocketChange, AchieveType::LumpSum, AchieveType::Payday, AchieveType::MoneyBags,
                         AchieveType::Magnet})
-    Achieves().DidAchivements(a, value);
+    Achievements().DidAchivements(a, value);
   Weekly3(AchieveType::CollectCoins1, value);
   OnCoinsChanged.Raise();
   if (value == 0) return;
@@ -132,7 +132,7 @@ void GameStats::SetGems(int value) {
   gems_ = value;
   for (AchieveType a :
        {AchieveType::LuckStrike, AchieveType::GEMAmateur, AchieveType::GEMCollector, AchieveType::GEMexpert})
-    Achieves().DidAchivements(a, value);
+    Achievements().DidAchivements(a, value);
   Weekly3(AchieveType::CollectGems1, value);
 }
 
@@ -287,8 +287,8 @@ GameStats::Powerup GameStats::RegisterPowerup(PropType type) {
     entry->timeLeft = PlayerInfo::Instance().GetPowerupDuration(type);
   if (type == PropType::headstart2000) {
     entry->timeLeft = 0.0f;
-    Achieves().DidAchivements(AchieveType::HeadStart, 1);
-    Achieves().DidAchivements(AchieveType::SpeedyStart, 1);
+    Achievements().DidAchivements(AchieveType::HeadStart, 1);
+    Achievements().DidAchivements(AchieveType::SpeedyStart, 1);
     Weekly3(AchieveType::UserHeadSprint1, 1);
   }
   // A new pickup restarts the timer instead of stacking a second one.

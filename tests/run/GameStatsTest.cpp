@@ -76,7 +76,7 @@ TEST_F(Stats, PickupBonusTable) {
   for (const Case& c : cases) {
     stats->SetScore(0);
     stats->AddScoreForPickup(c.type);
-    EXPECT_EQ(stats->score(), c.bonus) << PropTypeName(c.type);
+    EXPECT_EQ(stats->score(), c.bonus) << kPropTypeNames[static_cast<size_t>(c.type)];
   }
   stats->SetScore(0);
   stats->RegisterPowerup(PropType::coinmagnet);

@@ -1,6 +1,7 @@
-// What an achievement or a weekly task counts. From CollectGems1 on the kinds
-// go to weekly tasks, before it to achievements. The names are stored in the
-// data, so the values and their order are part of the format.
+// STAND-IN until achievements land: the event kinds that achievements and
+// weekly tasks count (the record itself comes with them). From CollectGems1
+// on the kinds go to weekly tasks, before it to achievements. The names are
+// stored in the data, so the values and their order are part of the format.
 #pragma once
 
 enum class AchieveType {
