@@ -55,7 +55,10 @@ bool Newer(const SlotCopy& a, const SlotCopy& b) {
 bool WriteDurably(const std::string& target, const Bytes& bytes, FileOps& ops) {
   std::string tmp = target + ".tmp";
   int fd = ops.OpenForWrite(tmp);
-  if (fd < 0) return false;
+  if (fd < 0) {
+    ops.Remove(tmp);
+    return false;
+  }
   bool ok = ops.Write(fd, bytes.data(), bytes.size()) && ops.Sync(fd);
   ok = ops.Close(fd) && ok;
   if (!ok || !ops.Rename(tmp, target)) {
