@@ -479,7 +479,10 @@ void PlayerInfo::InitDailyWord(const std::string& word, int64_t secondsLeft) {
     s_.dailyWordPayedOut = false;
     dirty_ = true;
   }
-  Timestamp expiry = nowUtc() + std::chrono::seconds(std::clamp<int64_t>(secondsLeft, -(int64_t{1} << 40), int64_t{1} << 40));
+  // A word lives for about a day; anything beyond a year is not a lifetime we
+  // could have been sent on purpose.
+  constexpr int64_t kYear = 366 * 24 * 3600;
+  Timestamp expiry = nowUtc() + std::chrono::seconds(std::clamp<int64_t>(secondsLeft, -kYear, kYear));
   if (expiry != s_.dailyWordExpireTime) {
     s_.dailyWordExpireTime = expiry;
     dirty_ = true;

@@ -1,5 +1,6 @@
 #include "profile/SaveText.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 
@@ -96,6 +97,10 @@ std::optional<bool> ParseBool(std::string_view text) {
 
 std::string FormatTimestamp(Timestamp t) {
   using namespace std::chrono;
+  // The form has four digits of year; a time outside them would write a
+  // value no reader accepts, so it is kept to the nearest one that fits.
+  static const Timestamp kLast = sys_days{year{9999} / 12 / 31} + hours{23} + minutes{59} + seconds{59};
+  t = std::clamp(t, timestamp::kMinDate, kLast);
   sys_days day = floor<days>(t);
   year_month_day ymd{day};
   hh_mm_ss<seconds> hms{t - day};

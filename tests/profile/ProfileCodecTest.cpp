@@ -325,3 +325,12 @@ TEST(ProfileCodec, WeeklyTasksKeepTheSingleRunFlagAndReadOldEightFieldTasks) {
   EXPECT_EQ(back[0].aim, 7.0f);
   EXPECT_TRUE(warnings.empty());
 }
+
+TEST(ProfileCodec, TimesBeyondFourDigitYearsAreWrittenAtTheNearestEnd) {
+  ProfileState s = ProfileState::New(kNow);
+  s.dailyInterstitialsExpireTime = Utc(9999, 12, 31, 23, 59, 59) + std::chrono::hours(24 * 400);
+  s.firstInstallDate = timestamp::kMinDate - std::chrono::hours(1);
+  ProfileState back = DecodeOk(ProfileCodec::Encode(s));
+  EXPECT_EQ(back.dailyInterstitialsExpireTime, Utc(9999, 12, 31, 23, 59, 59));
+  EXPECT_EQ(back.firstInstallDate, timestamp::kMinDate);
+}
