@@ -1,5 +1,6 @@
 #include "profile/PlayerInfo.h"
 
+#include "common/EnumNames.h"
 #include "common/SingleInstance.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
@@ -330,6 +331,7 @@ bool PlayerInfo::IsCharacterSeen(CharacterType character) const {
 }
 
 void PlayerInfo::SetCharacterSeen(CharacterType character, bool seen) {
+  if (!ValidCharacter(character, "SetCharacterSeen")) return;
   s_.charactersSeen[character] = seen;
   dirty_ = true;
 }
@@ -340,7 +342,14 @@ void PlayerInfo::UnlockTheme(HelmType helmet, HelmetThemes::ThemeIdentifier them
   s_.helmetUserData.SetThemeOwned(helmet, theme);
 }
 
+bool PlayerInfo::ValidHelmet(HelmType helmet, const char* caller) const {
+  if (common::IsNamedEnum(helmet)) return true;
+  engine::Log::Error(std::string(caller) + ": helmet " + std::to_string(static_cast<int>(helmet)) + " does not exist");
+  return false;
+}
+
 void PlayerInfo::UnlockHelmet(HelmType helmet) {
+  if (!ValidHelmet(helmet, "UnlockHelmet")) return;
   s_.helmetUnlocked[helmet] = true;
   OnHelmUnlocked.Raise(helmet);
   dirty_ = true;
@@ -354,6 +363,7 @@ void PlayerInfo::LockHelm(HelmType helmet) {
 }
 
 void PlayerInfo::MarkHelmetAsSeen(HelmType helmet) {
+  if (!ValidHelmet(helmet, "MarkHelmetAsSeen")) return;
   s_.helmetsSeen[helmet] = true;
   dirty_ = true;
 }

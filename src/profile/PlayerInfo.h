@@ -102,7 +102,7 @@ class PlayerInfo {
   const std::vector<int>& achievementProgress() const { return s_.achievementProgress; }
   void SetAchievementProgress(int index, int value);
 
-  // The weekly tasks (the spec'd property name is kept: CurrentWeeklyTaks).
+  // The weekly tasks. The property keeps its long-standing spelling, CurrentWeeklyTaks.
   const std::vector<Achieves>& CurrentWeeklyTaks() const { return s_.weeklyTasks; }
   void SetCurrentWeeklyTaks(std::vector<Achieves> tasks);
   // Changes the tasks in place (progress reports) and marks the profile dirty.
@@ -295,6 +295,7 @@ class PlayerInfo {
  private:
   void Adopt(ProfileState state);
   bool ValidCharacter(CharacterType character, const char* caller) const;
+  bool ValidHelmet(HelmType helmet, const char* caller) const;
   int* TokenSlot(CharacterType character);
   void PayDailyWordReward();
 

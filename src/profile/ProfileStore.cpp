@@ -105,9 +105,12 @@ bool ProfileStore::Save(ProfileState& state, std::string& error) {
     error = refused_;
     return false;
   }
-  auto lock = SaveLock::Acquire(GetSavePath(), storage_.lockWaitSeconds);
+  std::error_code ec;
+  std::filesystem::create_directories(storage_.dataDir, ec);
+  std::string why;
+  auto lock = SaveLock::Acquire(GetSavePath(), storage_.lockWaitSeconds, &why);
   if (!lock) {
-    error = "another copy of the game is saving to " + storage_.dataDir;
+    error = why;
     return false;
   }
   // Read the folder again under the lock: another copy of the game may have

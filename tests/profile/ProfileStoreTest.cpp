@@ -264,3 +264,13 @@ TEST(ProfileStore, WithoutTheSaltSettingNothingIsReadOrOverwritten) {
   EXPECT_EQ(dir.Files(), std::vector<std::string>{"playerdata.0"});
   EXPECT_EQ(CoinsOnDisk(dir), 64);
 }
+
+TEST(ProfileStore, AMissingDataFolderIsCreatedOnTheFirstSave) {
+  TempDir dir("missing");
+  ProfileStorage storage = Storage(dir);
+  storage.dataDir = dir / "not/yet/there";
+  PlayerInfo info(storage);
+  EXPECT_EQ(info.lastLoad().outcome, Outcome::NoSave);
+  EXPECT_TRUE(info.Save());
+  EXPECT_TRUE(std::filesystem::exists(storage.dataDir + "/playerdata.1"));
+}

@@ -117,10 +117,13 @@ SaveLock::~SaveLock() {
   }
 }
 
-std::optional<SaveLock> SaveLock::Acquire(const std::string& path, double waitSeconds) {
+std::optional<SaveLock> SaveLock::Acquire(const std::string& path, double waitSeconds, std::string* why) {
   std::string lockPath = path + ".lock";
   int fd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-  if (fd < 0) return std::nullopt;
+  if (fd < 0) {
+    if (why) *why = "the lock file " + lockPath + " cannot be created";
+    return std::nullopt;
+  }
   auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(waitSeconds);
   for (;;) {
     if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return SaveLock(fd);
@@ -129,6 +132,7 @@ std::optional<SaveLock> SaveLock::Acquire(const std::string& path, double waitSe
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   ::close(fd);
+  if (why) *why = "another copy of the game is saving to the same folder";
   return std::nullopt;
 }
 

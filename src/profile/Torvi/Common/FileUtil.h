@@ -67,8 +67,10 @@ class SaveLock {
   SaveLock(SaveLock&& o) noexcept : fd_(std::exchange(o.fd_, -1)) {}
   SaveLock& operator=(SaveLock&&) = delete;
   ~SaveLock();
-  // Nothing when the lock is still held by someone else after `waitSeconds`.
-  static std::optional<SaveLock> Acquire(const std::string& path, double waitSeconds = 2.0);
+  // Nothing when the lock is still held by someone else after `waitSeconds`
+  // (or the lock file cannot be made); `why` then says which.
+  static std::optional<SaveLock> Acquire(const std::string& path, double waitSeconds = 2.0,
+                                         std::string* why = nullptr);
 
  private:
   explicit SaveLock(int fd) : fd_(fd) {}
