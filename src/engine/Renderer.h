@@ -12,14 +12,23 @@
 
 namespace engine {
 
+// Box, Cylinder (axis y), Sphere, Capsule (axis y) fill meshSize; Plane lies
+// flat at the origin (meshSize.y unused); Ramp rises from its front-bottom
+// edge (z = -size.z/2) to its back-top; Quad stands upright facing -z;
+// Coin is a disc facing z; Figure is the articulated runner, posed from the
+// Animation component on its object or a parent.
 enum class MeshKind { None, Box, Cylinder, Sphere, Capsule, Plane, Ramp, Quad, Coin, Figure };
 
 const char* MeshKindName(MeshKind kind);
 bool MeshKindFromName(const std::string& name, MeshKind& out);
 
 // A named material shared by renderers. Fading materials are the opaque
-// ones' counterparts named "<name>_fadeout".
+// ones' counterparts named "<name>_fadeout": the front end draws them
+// blended, fading in with distance from the camera. The float "emission"
+// (0..1) makes a material glow regardless of light (invincibility markers).
 struct Material {
+  // True for a "<name>_fadeout" material.
+  bool IsFading() const;
   std::string name;
   Color color;
   bool transparent = false;
@@ -48,6 +57,9 @@ class Renderer : public Component {
   Color color{1.0f, 1.0f, 1.0f, 1.0f};
   std::vector<Material*> sharedMaterials;
   bool castShadows = true;
+  // Turns the mesh about its local up axis while drawn (degrees per real
+  // second); coins use it so the simulation never has to tick them.
+  float spinSpeed = 0.0f;
 
   Material* sharedMaterial() const { return sharedMaterials.empty() ? nullptr : sharedMaterials.front(); }
   void SetSharedMaterial(Material* m);
@@ -58,6 +70,36 @@ class Renderer : public Component {
 };
 
 class MeshRenderer : public Renderer {};
+
+// How the sky, the fog and the light look. The sky component of the game
+// blends between the environments' looks; the front end only reads it.
+struct SkyLook {
+  Color skyTop{0.35f, 0.55f, 0.85f, 1.0f};      // zenith
+  Color skyHorizon{0.75f, 0.85f, 0.95f, 1.0f};  // where the track meets the sky
+  Color fogColor{0.75f, 0.85f, 0.95f, 1.0f};
+  float fogStart = 60.0f;   // metres from the camera where fog begins
+  float fogEnd = 260.0f;    // metres where everything is fog colour
+  Color sunColor{1.0f, 0.97f, 0.9f, 1.0f};
+  Vec3 sunDirection{0.35f, 0.85f, -0.4f};      // towards the sun, world space
+  Color ambient{0.42f, 0.45f, 0.5f, 1.0f};      // light in the shade
+  // Component-wise blend; t is clamped to [0, 1].
+  static SkyLook Lerp(const SkyLook& a, const SkyLook& b, float t);
+  // The built-in look of "mine", "rock", "forest" or "snow" (any case);
+  // false, and out untouched, for another name.
+  static bool Preset(const std::string& environment, SkyLook& out);
+};
+
+// The scene's sky and fog. The first active one is drawn; without one the
+// front end uses the main camera's background colour and a default look.
+class Atmosphere : public Component {
+ public:
+  Atmosphere() { SetTicks(false, false); }
+  SkyLook look;
+  // Shows the blend of two looks, t = 0 being from; the environment
+  // transition calls this each frame while it runs.
+  void Blend(const SkyLook& from, const SkyLook& to, float t) { look = SkyLook::Lerp(from, to, t); }
+  static Atmosphere* Active(Engine& engine);
+};
 
 // A particle effect: the game plays and stops it; the front end draws sparks.
 class ParticleSystem : public Component {
