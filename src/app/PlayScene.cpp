@@ -4,6 +4,9 @@
 #include "engine/Camera.h"
 #include "engine/Engine.h"
 #include "engine/Renderer.h"
+#include "engine/ui/Template.h"
+#include "common/LanguageKey.h"
+#include "common/Strings.h"
 
 namespace app {
 namespace {
@@ -18,6 +21,15 @@ class Turntable : public engine::Component {
 }  // namespace
 
 void BuildPlayScene(engine::Engine& engine, const Options& /*options*/) {
+  // Templates name their texts by key; they read the current language.
+  engine::ui::Templates::SetTextLookup([](const std::string& key) -> std::optional<std::string> {
+    common::LanguageKey k;
+    engine::Engine* e = engine::Engine::CurrentOrNull();
+    if (!e || !common::LanguageKeyFromName(key, k)) return std::nullopt;
+    const auto& strings = e->Service<common::Strings>();
+    if (!strings.Has(k)) return std::nullopt;
+    return strings.Get(k);
+  });
   engine::Scene& scene = engine.scene();
 
   engine::GameObject* cam = scene.CreateObject("Main Camera");

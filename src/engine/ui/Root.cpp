@@ -34,47 +34,66 @@ Vec2 Root::UiToScreen(Vec2 u) const {
 
 namespace {
 
-struct Keyed {
-  DrawEntry entry;
-  int group, depth, order;
+// Drawing order is a painter's order over panels: a panel is one layer
+// among its siblings' widgets (placed by its depth), drawn as a block: its
+// background, then its own content sorted by depth, then tree order. So a
+// popup panel of depth 100 covers a screen, and a button's background panel
+// inside the popup sits where its depth says, not under the whole popup.
+struct Item {
+  int depth, order;
+  DrawEntry entry;              // a widget (entry.widget set) ...
+  std::vector<Item> children;   // ... or a panel's block
+  bool block = false;
 };
 
-void Collect(const Transform* t, float alpha, int group, bool clipped, Rect clip, std::vector<Keyed>& out, int& order) {
+void Collect(const Transform* t, float alpha, bool clipped, Rect clip, std::vector<Item>& out, int& order) {
   const GameObject* go = t->gameObject();
   if (!go->activeSelf()) return;
   std::vector<Widget*> widgets;
   go->GetComponents(widgets);
+  std::vector<Item>* target = &out;
   for (Widget* w : widgets) {
     if (!w->enabled()) continue;
     alpha *= w->alpha;
-    bool isPanel = w->kind() == WidgetKind::Panel;
-    if (isPanel) group = w->depth;
-    if (alpha > 0.001f) out.push_back({{w, alpha, clipped, clip}, group, isPanel ? INT_MIN : w->depth, order++});
-    if (isPanel && static_cast<Panel*>(w)->clip) {
-      Rect r = w->RootRect();
-      clip = clipped ? clip.Intersect(r) : r;
-      clipped = true;
+    if (w->kind() == WidgetKind::Panel) {
+      target->push_back({w->depth, order++, {}, {}, true});
+      target = &target->back().children;
+      if (alpha > 0.001f) target->push_back({INT_MIN, order++, {w, alpha, clipped, clip}, {}, false});
+      if (static_cast<Panel*>(w)->clip) {
+        Rect r = w->RootRect();
+        clip = clipped ? clip.Intersect(r) : r;
+        clipped = true;
+      }
+    } else if (alpha > 0.001f) {
+      target->push_back({w->depth, order++, {w, alpha, clipped, clip}, {}, false});
     }
   }
   if (alpha <= 0.001f) return;
-  for (const Transform* c : t->children()) Collect(c, alpha, group, clipped, clip, out, order);
+  for (const Transform* c : t->children()) Collect(c, alpha, clipped, clip, *target, order);
+}
+
+void Flatten(std::vector<Item>& items, std::vector<DrawEntry>& out) {
+  std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
+    if (a.depth != b.depth) return a.depth < b.depth;
+    return a.order < b.order;
+  });
+  for (Item& i : items) {
+    if (i.block)
+      Flatten(i.children, out);
+    else
+      out.push_back(i.entry);
+  }
 }
 
 }  // namespace
 
 std::vector<DrawEntry> Root::DrawList() const {
-  std::vector<Keyed> keyed;
+  std::vector<Item> items;
   int order = 0;
   if (gameObject()->activeInHierarchy())
-    for (const Transform* c : transform()->children()) Collect(c, 1.0f, 0, false, {}, keyed, order);
-  std::sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
-    if (a.group != b.group) return a.group < b.group;
-    if (a.depth != b.depth) return a.depth < b.depth;
-    return a.order < b.order;
-  });
+    for (const Transform* c : transform()->children()) Collect(c, 1.0f, false, {}, items, order);
   std::vector<DrawEntry> out;
-  out.reserve(keyed.size());
-  for (const Keyed& k : keyed) out.push_back(k.entry);
+  Flatten(items, out);
   return out;
 }
 

@@ -36,8 +36,9 @@ class Root : public Component {
   Vec2 ScreenToUi(Vec2 pixels) const;  // pixels: origin bottom-left
   Vec2 UiToScreen(Vec2 units) const;
 
-  // Shown widgets back to front: by panel depth, then widget depth, then
-  // tree order (a panel's own background first).
+  // Shown widgets back to front. Siblings go by depth, then tree order; a
+  // panel and everything below it form one layer placed by the panel's
+  // depth, its own background first.
   std::vector<DrawEntry> DrawList() const;
   // The topmost shown, interactable touch area under a root-space point.
   TouchArea* TouchAreaAt(Vec2 rootPoint) const;

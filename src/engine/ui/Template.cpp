@@ -308,6 +308,9 @@ void Configure(Engine& engine, GameObject& go, const json& n, const std::string&
     r->sortOrder = n.value("sortOrder", r->sortOrder);
   } else if (!w) {
     w = AddTyped(go, type);
+    // A plain group has no extent of its own unless it is given one, so it
+    // never widens the bounds of the rows and lists it sits in.
+    if (type == "widget" && w) w->size = {0.0f, 0.0f};
   }
   if (w) {
     if (n.contains("size")) {

@@ -1,6 +1,7 @@
 #include "engine/ui/Widget.h"
 
 #include "engine/GameObject.h"
+#include "engine/ui/Label.h"
 #include "engine/ui/Root.h"
 
 #include <cctype>
@@ -119,7 +120,10 @@ Rect CalculateBounds(const GameObject& go, bool includeSelf) {
   for (const Widget* w : go.GetComponentsInChildren<Widget>(false)) {
     if (!includeSelf && w->gameObject() == &go) continue;
     if (!w->enabled()) continue;
+    // A label's size follows its text only once it has been laid out.
+    if (auto* label = dynamic_cast<const Label*>(w)) const_cast<Label*>(label)->printedSize();
     Rect l = w->LocalRect();
+    if (l.Size() == Vec2(0.0f)) continue;  // a group without an extent
     Mat4 m = toGo * w->transform()->localToWorldMatrix();
     for (Vec2 c : {l.min, l.max, Vec2(l.min.x, l.max.y), Vec2(l.max.x, l.min.y)}) {
       Vec2 p(m * Vec4(c, 0.0f, 1.0f));
