@@ -151,8 +151,8 @@ void AddParticles(Gatherer& g, const engine::ParticleSystem& ps, const Mat4& bil
     Vec3 p = origin + v * age + Vec3(0.0f, -4.9f * age * age, 0.0f);
     engine::Color c = ps.startColor;
     c.a *= 1.0f - age / life;
-    Mat4 m = glm::translate(Mat4(1.0f), p) * billboard * glm::scale(Mat4(1.0f), Vec3(0.18f));
-    g.Add(UnitMesh::Quad, m, c, 1.0f, false, true);
+    Mat4 m = glm::translate(Mat4(1.0f), p) * billboard * glm::scale(Mat4(1.0f), Vec3(0.14f));
+    g.Add(UnitMesh::Sphere, m, c, 1.0f, false, true);
   }
 }
 
