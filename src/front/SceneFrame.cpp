@@ -3,6 +3,7 @@
 #include "engine/Animation.h"
 #include "engine/Camera.h"
 #include "engine/Engine.h"
+#include "engine/physics/Physics.h"
 #include "front/FigurePose.h"
 
 #include <glm/gtc/matrix_access.hpp>
@@ -84,6 +85,21 @@ engine::Color Paint(const engine::Renderer& r, FigurePaint paint) {
   return shirt;
 }
 
+// A soft dark disc on whatever is below the runner: without it a jump and a
+// step onto a train look the same from the camera behind.
+void AddBlobShadow(Gatherer& g, const engine::Renderer& r, const Vec3& feet, float height) {
+  engine::RaycastHit hit;
+  Vec3 from = feet + Vec3(0.0f, 0.3f * height, 0.0f);
+  if (!r.engine().physics().Raycast(from, Vec3(0, -1, 0), hit, 40.0f, engine::Physics::kAllLayers, engine::QueryTriggers::Ignore))
+    return;
+  float above = std::max(0.0f, feet.y - hit.point.y);
+  float fade = engine::Clamp01(1.0f - above / (4.0f * height));
+  float radius = 0.35f * height * (1.0f - 0.4f * (1.0f - fade));
+  Mat4 m = glm::translate(Mat4(1.0f), hit.point + Vec3(0.0f, 0.02f, 0.0f)) *
+           glm::scale(Mat4(1.0f), Vec3(radius * 2.0f, 0.01f, radius * 2.0f));
+  g.Add(UnitMesh::Sphere, m, {0.0f, 0.0f, 0.0f, 0.45f * fade}, 0.0f, false, true);
+}
+
 void AddRenderer(Gatherer& g, const engine::Renderer& r, float realSeconds) {
   const engine::Material* mat = r.sharedMaterial();
   engine::Color color = r.EffectiveColor();
@@ -124,6 +140,7 @@ void AddRenderer(Gatherer& g, const engine::Renderer& r, float realSeconds) {
       Mat4 figure = glm::scale(base, Vec3(size.y));
       for (const FigurePart& part : BuildFigure(PoseFromAnimation(anim)))
         g.Add(part.mesh, figure * part.local, Paint(r, part.paint), emission, fading, blended);
+      if (r.castShadows) AddBlobShadow(g, r, Vec3(base * engine::Vec4(0.0f, -0.5f * size.y, 0.0f, 1.0f)), size.y);
       return;
     }
   }

@@ -3,11 +3,13 @@
 #include "engine/Animation.h"
 #include "engine/Camera.h"
 #include "engine/Engine.h"
+#include "engine/physics/Collider.h"
 #include "engine/ui/Anchor.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/Root.h"
 #include "engine/ui/Sprite.h"
 #include "engine/ui/Template.h"
+#include "front/FigurePose.h"
 
 namespace front {
 namespace {
@@ -82,13 +84,15 @@ void Piece(Builder& b, const std::string& env, float z, bool hasGap, bool far, i
   engine::GameObject* go = b.e.scene().CreateObject("Piece" + std::to_string(index), b.parent);
   go->transform()->SetLocalPosition({0, 0, z});
   engine::Transform* piece = go->transform();
+  // The ground is solid, so the runner's shadow has something to fall on.
+  auto solid = [](engine::MeshRenderer* r) { r->gameObject()->AddComponent<engine::BoxCollider>()->SetSize(r->meshSize); };
   if (hasGap) {
     // A gap: the ground stops for 8 m and the runner must jump.
-    b.Mesh("ground", MeshKind::Box, {0, -0.25f, 8.0f}, {12.0f, 0.5f, 16.0f}, look.ground, piece, mat);
-    b.Mesh("ground", MeshKind::Box, {0, -0.25f, 32.0f}, {12.0f, 0.5f, 16.0f}, look.ground, piece, mat);
+    solid(b.Mesh("ground", MeshKind::Box, {0, -0.25f, 8.0f}, {12.0f, 0.5f, 16.0f}, look.ground, piece, mat));
+    solid(b.Mesh("ground", MeshKind::Box, {0, -0.25f, 32.0f}, {12.0f, 0.5f, 16.0f}, look.ground, piece, mat));
     b.Mesh("gapEdge", MeshKind::Box, {0, -0.05f, 16.2f}, {12.0f, 0.12f, 0.4f}, {0.95f, 0.8f, 0.1f, 1}, piece, mat);
   } else {
-    b.Mesh("ground", MeshKind::Box, {0, -0.25f, 20.0f}, {12.0f, 0.5f, 40.0f}, look.ground, piece, mat);
+    solid(b.Mesh("ground", MeshKind::Box, {0, -0.25f, 20.0f}, {12.0f, 0.5f, 40.0f}, look.ground, piece, mat));
   }
   for (int lane = -1; lane <= 1; ++lane) {
     float x = static_cast<float>(lane) * kLane;
@@ -167,7 +171,9 @@ void Coins(Builder& b) {
 
 void Runner(Builder& b, const ShowcaseOptions& o) {
   engine::GameObject* runner = b.e.scene().CreateObject("Runner", b.parent);
-  runner->transform()->SetLocalPosition({0, 0, 6});
+  // In the air for a jump, as the game's gravity would carry it.
+  float lift = MotionForClip(o.clip) == FigureMotion::Jump ? 1.2f * std::sin(engine::kPi * o.clipTime) : 0.0f;
+  runner->transform()->SetLocalPosition({0, lift, 6});
   auto* anim = runner->AddComponent<engine::Animation>();
   struct Clip {
     const char* name;
