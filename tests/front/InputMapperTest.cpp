@@ -9,7 +9,7 @@ using namespace front;
 
 namespace {
 
-struct InputFixture : ::testing::Test {
+struct InputMapperFixture : ::testing::Test {
   engine::Engine engine{{RUNNER_RESOURCE_DIR, "", 1}};
   InputMapper mapper{engine};
   void SetUp() override {
@@ -53,7 +53,7 @@ struct InputFixture : ::testing::Test {
 
 }  // namespace
 
-TEST_F(InputFixture, ArrowsAndWasdBecomeSwipes) {
+TEST_F(InputMapperFixture, ArrowsAndWasdBecomeSwipes) {
   struct Case {
     SDL_Keycode key;
     engine::Vec2 direction;
@@ -73,7 +73,7 @@ TEST_F(InputFixture, ArrowsAndWasdBecomeSwipes) {
   EXPECT_EQ(Drain().size(), 2u);
 }
 
-TEST_F(InputFixture, GamepadButtonsAndStickMakeTheSameSwipes) {
+TEST_F(InputMapperFixture, GamepadButtonsAndStickMakeTheSameSwipes) {
   Button(SDL_CONTROLLER_BUTTON_DPAD_LEFT);
   Button(SDL_CONTROLLER_BUTTON_A);
   Button(SDL_CONTROLLER_BUTTON_B);
@@ -101,7 +101,7 @@ TEST_F(InputFixture, GamepadButtonsAndStickMakeTheSameSwipes) {
   EXPECT_GT(s[0].y, 0.0f);
 }
 
-TEST_F(InputFixture, TiltComesFromKeysStickOrAccelerometer) {
+TEST_F(InputMapperFixture, TiltComesFromKeysStickOrAccelerometer) {
   Key(SDLK_q, true);
   EXPECT_FLOAT_EQ(engine.input().acceleration().x, -0.5f);  // a clear left lean
   Key(SDLK_q, false);
@@ -126,7 +126,7 @@ TEST_F(InputFixture, TiltComesFromKeysStickOrAccelerometer) {
   EXPECT_FLOAT_EQ(engine.input().acceleration().x, -0.5f);
 }
 
-TEST_F(InputFixture, EscapeAndTheGamepadBackAreTheBackKey) {
+TEST_F(InputMapperFixture, EscapeAndTheGamepadBackAreTheBackKey) {
   Key(SDLK_ESCAPE, true);
   EXPECT_TRUE(engine.input().backKeyDown());
   engine.input().EndFrame();
@@ -136,7 +136,7 @@ TEST_F(InputFixture, EscapeAndTheGamepadBackAreTheBackKey) {
   EXPECT_TRUE(engine.input().backKeyDown());
 }
 
-TEST_F(InputFixture, MouseDragIsATouchAndFocusLossLetsGo) {
+TEST_F(InputMapperFixture, MouseDragIsATouchAndFocusLossLetsGo) {
   std::vector<bool> focus;
   auto sub = engine.onApplicationFocus.Add([&](bool f) { focus.push_back(f); });
   SDL_Event e{};

@@ -12,7 +12,7 @@ using engine::MeshKind;
 
 namespace {
 
-struct SceneFixture : ::testing::Test {
+struct SceneFrameFixture : ::testing::Test {
   engine::Engine engine{{RUNNER_RESOURCE_DIR, "", 1}};
   engine::Camera* camera = nullptr;
   SceneFrame frame;
@@ -35,7 +35,7 @@ struct SceneFixture : ::testing::Test {
 
 }  // namespace
 
-TEST_F(SceneFixture, EveryMeshKindBecomesItsInstances) {
+TEST_F(SceneFrameFixture, EveryMeshKindBecomesItsInstances) {
   struct Case {
     MeshKind kind;
     UnitMesh mesh;
@@ -59,7 +59,7 @@ TEST_F(SceneFixture, EveryMeshKindBecomesItsInstances) {
   EXPECT_EQ(frame.renderersSeen, 1);
 }
 
-TEST_F(SceneFixture, HiddenAndOffScreenRenderersAreNotDrawn) {
+TEST_F(SceneFrameFixture, HiddenAndOffScreenRenderersAreNotDrawn) {
   Mesh(MeshKind::Box, {0, 0, 10})->gameObject()->SetActive(false);
   Mesh(MeshKind::Box, {0, 0, 10})->SetEnabled(false);
   Mesh(MeshKind::Box, {0, 0, -20});           // behind the camera
@@ -71,7 +71,7 @@ TEST_F(SceneFixture, HiddenAndOffScreenRenderersAreNotDrawn) {
   EXPECT_EQ(frame.renderersCulled, 3);
 }
 
-TEST_F(SceneFixture, FadingAndTranslucentMaterialsAreBlendedFarToNear) {
+TEST_F(SceneFrameFixture, FadingAndTranslucentMaterialsAreBlendedFarToNear) {
   engine::MeshRenderer* near = Mesh(MeshKind::Box, {0, 0, 10});
   near->SetSharedMaterial(engine.materials().Get("track_fadeout"));
   engine::MeshRenderer* far = Mesh(MeshKind::Box, {0, 0, 50});
@@ -100,7 +100,7 @@ TEST_F(SceneFixture, FadingAndTranslucentMaterialsAreBlendedFarToNear) {
   EXPECT_EQ(frame.blended.size(), 1u);
 }
 
-TEST_F(SceneFixture, TheSkyComesFromTheAtmosphereOrTheCamera) {
+TEST_F(SceneFrameFixture, TheSkyComesFromTheAtmosphereOrTheCamera) {
   Build();
   EXPECT_EQ(frame.sky.fogColor, camera->backgroundColor);
   engine::SkyLook mine, snow;
@@ -116,7 +116,7 @@ TEST_F(SceneFixture, TheSkyComesFromTheAtmosphereOrTheCamera) {
   EXPECT_EQ(a->look.fogColor, snow.fogColor);
 }
 
-TEST_F(SceneFixture, TheRunnerFigureIsPosedFromItsAnimation) {
+TEST_F(SceneFrameFixture, TheRunnerFigureIsPosedFromItsAnimation) {
   engine::GameObject* runner = engine.scene().CreateObject("runner");
   runner->transform()->SetPosition({0, 0, 10});
   auto* anim = runner->AddComponent<engine::Animation>();
@@ -142,7 +142,7 @@ TEST_F(SceneFixture, TheRunnerFigureIsPosedFromItsAnimation) {
   EXPECT_LT(deadTop, runTop - 0.5f);  // lying down, every part is low
 }
 
-TEST_F(SceneFixture, CoinsSpinOnRealTime) {
+TEST_F(SceneFrameFixture, CoinsSpinOnRealTime) {
   engine::MeshRenderer* coin = Mesh(MeshKind::Coin, {0, 1, 10}, {1, 1, 0.1f});
   coin->spinSpeed = 90.0f;
   BuildSceneFrame(engine, 1280, 720, 0.0f, frame);
