@@ -158,13 +158,20 @@ bool InputMapper::Handle(const SDL_Event& e) {
           break;
         case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
         case SDL_CONTROLLER_BUTTON_X:
-        case SDL_CONTROLLER_BUTTON_LEFTSHOULDER:
           if (down) Swipe(SwipeDirection::Left);
           break;
         case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
         case SDL_CONTROLLER_BUTTON_Y:
-        case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER:
           if (down) Swipe(SwipeDirection::Right);
+          break;
+        // Shoulders are the tilt keys of a gamepad, held like Q and E.
+        case SDL_CONTROLLER_BUTTON_LEFTSHOULDER:
+          tiltLeft_ = down;
+          UpdateTilt();
+          break;
+        case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER:
+          tiltRight_ = down;
+          UpdateTilt();
           break;
         case SDL_CONTROLLER_BUTTON_BACK:
         case SDL_CONTROLLER_BUTTON_START: in.SetKey(engine::Key::Escape, down); break;

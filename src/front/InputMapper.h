@@ -2,7 +2,8 @@
 // of input whatever the device: the mouse and real fingers are touches;
 // arrow keys, WASD, a gamepad's d-pad, left stick and face buttons make the
 // same swipes a finger would (a short touch drag over three frames); Q and E,
-// a gamepad's right stick and a phone's accelerometer set the acceleration;
+// a gamepad's shoulder buttons and right stick and a phone's accelerometer
+// set the acceleration;
 // Escape, the phone's back key and the gamepad's back and start buttons are
 // the back key; focus loss and backgrounding raise the engine's signals.
 #pragma once

@@ -77,7 +77,7 @@ TEST_F(InputMapperFixture, GamepadButtonsAndStickMakeTheSameSwipes) {
   Button(SDL_CONTROLLER_BUTTON_DPAD_LEFT);
   Button(SDL_CONTROLLER_BUTTON_A);
   Button(SDL_CONTROLLER_BUTTON_B);
-  Button(SDL_CONTROLLER_BUTTON_RIGHTSHOULDER);
+  Button(SDL_CONTROLLER_BUTTON_Y);
   Button(SDL_CONTROLLER_BUTTON_A, false);  // releases make nothing
   std::vector<engine::Vec2> s = Drain();
   ASSERT_EQ(s.size(), 4u);
@@ -109,6 +109,10 @@ TEST_F(InputMapperFixture, TiltComesFromKeysStickOrAccelerometer) {
   Key(SDLK_e, true);
   EXPECT_GT(engine.input().acceleration().x, 0.1f);
   Key(SDLK_e, false);
+  Button(SDL_CONTROLLER_BUTTON_LEFTSHOULDER);
+  EXPECT_FLOAT_EQ(engine.input().acceleration().x, -0.5f);
+  Button(SDL_CONTROLLER_BUTTON_LEFTSHOULDER, false);
+  EXPECT_EQ(mapper.pendingSwipes(), 0u);  // a shoulder tilts, it does not swipe
   Axis(SDL_CONTROLLER_AXIS_RIGHTX, -1.0f);
   EXPECT_LT(engine.input().acceleration().x, -0.1f);
   EXPECT_GT(engine.input().acceleration().x, -1.0f);  // the game reads -1 < a < -0.1
