@@ -30,6 +30,10 @@ struct Front {
       return false;
     }
     UpdateScreen(game);
+    // Drag thresholds and banner heights are measured in dots per inch.
+    float ddpi = 0.0f;
+    if (SDL_GetDisplayDPI(SDL_GetWindowDisplayIndex(window.handle()), &ddpi, nullptr, nullptr) == 0 && ddpi > 0.0f)
+      game.engine().screen().dpi = ddpi;
     return true;
   }
   // The engine's screen size follows the drawable, so cameras and the UI

@@ -72,7 +72,20 @@ void InputMapper::Swipe(SwipeDirection d) {
 bool InputMapper::Handle(const SDL_Event& e) {
   engine::Input& in = engine_.input();
   const engine::Screen& screen = engine_.screen();
-  auto flipY = [&](int y) { return static_cast<float>(screen.height - y); };
+  // Mouse coordinates come in window points; on a high-density display the
+  // drawable (and so the game's screen) has more pixels than that.
+  auto pointScale = [&](Uint32 windowId) {
+    SDL_Window* w = SDL_GetWindowFromID(windowId);
+    int ww = 0, wh = 0;
+    if (w) SDL_GetWindowSize(w, &ww, &wh);
+    return ww > 0 && wh > 0 ? engine::Vec2(static_cast<float>(screen.width) / static_cast<float>(ww),
+                                           static_cast<float>(screen.height) / static_cast<float>(wh))
+                            : engine::Vec2(1.0f);
+  };
+  auto mousePoint = [&](Uint32 windowId, int x, int y) {
+    engine::Vec2 k = pointScale(windowId);
+    return engine::Vec2(static_cast<float>(x) * k.x, static_cast<float>(screen.height) - static_cast<float>(y) * k.y);
+  };
   auto mouseButton = [](Uint8 b) { return b == SDL_BUTTON_LEFT ? 0 : b == SDL_BUTTON_RIGHT ? 1 : 2; };
   switch (e.type) {
     case SDL_QUIT: return false;
@@ -94,18 +107,18 @@ bool InputMapper::Handle(const SDL_Event& e) {
     case SDL_APP_DIDENTERFOREGROUND: engine_.SetPaused(false); break;
     case SDL_MOUSEBUTTONDOWN:
       if (e.button.which == SDL_TOUCH_MOUSEID) break;
-      in.SetMousePosition({static_cast<float>(e.button.x), flipY(e.button.y)});
+      in.SetMousePosition(mousePoint(e.button.windowID, e.button.x, e.button.y));
       in.SetMouseButton(mouseButton(e.button.button), true);
       if (e.button.button == SDL_BUTTON_LEFT) in.TouchDown(kMouseFinger, in.mousePosition());
       break;
     case SDL_MOUSEMOTION:
       if (e.motion.which == SDL_TOUCH_MOUSEID) break;
-      in.SetMousePosition({static_cast<float>(e.motion.x), flipY(e.motion.y)});
+      in.SetMousePosition(mousePoint(e.motion.windowID, e.motion.x, e.motion.y));
       if (e.motion.state & SDL_BUTTON_LMASK) in.TouchMove(kMouseFinger, in.mousePosition());
       break;
     case SDL_MOUSEBUTTONUP:
       if (e.button.which == SDL_TOUCH_MOUSEID) break;
-      in.SetMousePosition({static_cast<float>(e.button.x), flipY(e.button.y)});
+      in.SetMousePosition(mousePoint(e.button.windowID, e.button.x, e.button.y));
       in.SetMouseButton(mouseButton(e.button.button), false);
       if (e.button.button == SDL_BUTTON_LEFT) in.TouchUp(kMouseFinger, in.mousePosition());
       break;
