@@ -106,6 +106,27 @@ bool SkyLook::Preset(const std::string& environment, SkyLook& out) {
   return true;
 }
 
+void Atmosphere::BlendTo(const SkyLook& to, float seconds) {
+  if (seconds <= 0.0f) {
+    look = to;
+    blending_ = false;
+    return;
+  }
+  from_ = look;
+  to_ = to;
+  duration_ = seconds;
+  elapsed_ = 0.0f;
+  blending_ = true;
+}
+
+void Atmosphere::Update() {
+  if (!blending_) return;
+  elapsed_ += engine().time().deltaTime();
+  float t = elapsed_ / duration_;
+  look = SkyLook::Lerp(from_, to_, t);
+  if (t >= 1.0f) blending_ = false;
+}
+
 Atmosphere* Atmosphere::Active(Engine& engine) {
   // The cached one is nearly always the live one; scan only when it is off.
   Atmosphere* a = engine.FindCached<Atmosphere>();

@@ -93,12 +93,22 @@ struct SkyLook {
 // front end uses the main camera's background colour and a default look.
 class Atmosphere : public Component {
  public:
-  Atmosphere() { SetTicks(false, false); }
+  Atmosphere() { SetTicks(true, false); }
   SkyLook look;
-  // Shows the blend of two looks, t = 0 being from; the environment
-  // transition calls this each frame while it runs.
+  // Shows the blend of two looks, t = 0 being from (for a blend the caller
+  // drives, say by the runner's progress through a transition piece).
   void Blend(const SkyLook& from, const SkyLook& to, float t) { look = SkyLook::Lerp(from, to, t); }
+  // Blends from the current look to another over seconds of game time (at
+  // once for 0); a later call starts from wherever the look is then.
+  void BlendTo(const SkyLook& to, float seconds);
+  bool isBlending() const { return blending_; }
+  void Update() override;
   static Atmosphere* Active(Engine& engine);
+
+ private:
+  SkyLook from_, to_;
+  float duration_ = 0.0f, elapsed_ = 0.0f;
+  bool blending_ = false;
 };
 
 // A particle effect: the game plays and stops it; the front end draws sparks.

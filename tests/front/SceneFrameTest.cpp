@@ -114,6 +114,15 @@ TEST_F(SceneFrameFixture, TheSkyComesFromTheAtmosphereOrTheCamera) {
   EXPECT_NEAR(frame.sky.fogEnd, (mine.fogEnd + snow.fogEnd) * 0.5f, 1e-4);
   a->Blend(mine, snow, 2.0f);  // past the end stays at the end
   EXPECT_EQ(a->look.fogColor, snow.fogColor);
+  // A timed blend on game time, as a transition piece starts one.
+  a->look = mine;
+  a->BlendTo(snow, 2.0f);
+  for (int i = 0; i < 60; ++i) engine.Frame(1.0 / 60);
+  EXPECT_TRUE(a->isBlending());
+  EXPECT_NEAR(a->look.fogStart, (mine.fogStart + snow.fogStart) * 0.5f, 0.2f);
+  for (int i = 0; i < 61; ++i) engine.Frame(1.0 / 60);
+  EXPECT_FALSE(a->isBlending());
+  EXPECT_EQ(a->look.skyTop, snow.skyTop);
 }
 
 TEST_F(SceneFrameFixture, TheRunnerFigureIsPosedFromItsAnimation) {

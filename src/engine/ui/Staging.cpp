@@ -16,7 +16,12 @@ std::map<std::string, ScreenStager>& Stagers() {
 
 }  // namespace
 
-void RegisterScreenStager(const std::string& name, ScreenStager stager) { Stagers()[name] = std::move(stager); }
+void RegisterScreenStager(const std::string& name, ScreenStager stager) {
+  if (stager)
+    Stagers()[name] = std::move(stager);
+  else
+    Stagers().erase(name);
+}
 
 bool HasScreenStager(const std::string& name) { return Stagers().count(name) != 0; }
 

@@ -16,7 +16,7 @@ namespace engine::ui {
 
 using ScreenStager = std::function<bool(Engine& engine, const std::string& name)>;
 
-// Replaces any stager of that name.
+// Replaces any stager of that name; an empty one removes it.
 void RegisterScreenStager(const std::string& name, ScreenStager stager);
 bool HasScreenStager(const std::string& name);
 // Stages the screen; false (logged) when neither a stager nor a template exists.

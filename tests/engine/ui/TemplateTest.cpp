@@ -3,6 +3,7 @@
 #include "engine/ui/Label.h"
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/Sprite.h"
+#include "engine/ui/Staging.h"
 #include "engine/ui/Table.h"
 #include "engine/ui/Template.h"
 #include "engine/ui/TouchArea.h"
@@ -154,3 +155,20 @@ TEST(TemplateCheck, ReportsEveryProblem) {
   }
 }
 
+
+TEST_F(UiFixture, ScreensAreStagedByTheirStagerOrTheirTemplate) {
+  engine::LogCapture log;
+  EXPECT_TRUE(StageScreen(engine, "SamplePopup"));  // a popup template under a root of its own
+  EXPECT_NE(engine.scene().Find("SamplePopup"), nullptr);
+  int staged = 0;
+  RegisterScreenStager("SamplePopup", [&](engine::Engine&, const std::string& name) {
+    ++staged;
+    return name == "SamplePopup";
+  });
+  EXPECT_TRUE(StageScreen(engine, "SamplePopup"));
+  EXPECT_EQ(staged, 1);
+  RegisterScreenStager("SamplePopup", nullptr);
+  EXPECT_FALSE(StageScreen(engine, "../Settings/Layers"));
+  EXPECT_FALSE(StageScreen(engine, "NoSuchScreen"));
+  EXPECT_TRUE(log.Contains("There is no screen named NoSuchScreen to stage."));
+}
