@@ -14,6 +14,7 @@
 #include <epoxy/gl.h>
 
 #include <cstdlib>
+#include <map>
 #include <memory>
 
 namespace {
@@ -21,22 +22,30 @@ namespace {
 struct Rig {
   front::Window window;
   front::GlRenderer renderer;
-  std::unique_ptr<engine::Engine> engine;
+  std::map<int, std::unique_ptr<engine::Engine>> scenes;  // by parked pieces
   bool ok = false;
   std::string error;
+  engine::Engine* engine = nullptr;
   Rig() {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     if (!window.Open("bench", 1280, 720, true, error)) return;
-    engine = std::make_unique<engine::Engine>(engine::EngineOptions{RUNNER_RESOURCE_DIR, "", 1});
-    engine->screen().width = 1280;
-    engine->screen().height = 720;
-    if (!renderer.Init(*engine, error)) return;
-    front::ShowcaseOptions o;
-    o.pieces = 12;
-    o.parkedPieces = 60;  // the unused variants of every piece type
-    front::BuildShowcase(*engine, o);
-    engine->Frame(1.0 / 60);
-    ok = true;
+    Use(60);
+    ok = renderer.Init(*engine, error);
+  }
+  // The scene with that many parked pieces, built on first use.
+  void Use(int parked) {
+    auto& e = scenes[parked];
+    if (!e) {
+      e = std::make_unique<engine::Engine>(engine::EngineOptions{RUNNER_RESOURCE_DIR, "", 1});
+      e->screen().width = 1280;
+      e->screen().height = 720;
+      front::ShowcaseOptions o;
+      o.pieces = 12;
+      o.parkedPieces = parked;  // the unused variants of every piece type
+      front::BuildShowcase(*e, o);
+      e->Frame(1.0 / 60);
+    }
+    engine = e.get();
   }
 };
 
@@ -60,6 +69,7 @@ void FrontGather(benchmark::State& state) {
     state.SkipWithError(("no GL window: " + rig.error).c_str());
     return;
   }
+  rig.Use(static_cast<int>(state.range(0)));
   for (auto _ : state) {
     rig.renderer.Gather(*rig.engine, 1280, 720);
     benchmark::ClobberMemory();
@@ -67,7 +77,8 @@ void FrontGather(benchmark::State& state) {
   rig.renderer.Submit(1280, 720);
   Counters(state, rig);
 }
-BENCHMARK(FrontGather)->Unit(benchmark::kMicrosecond);
+// 60 parked pieces is about one variant of each piece type; 240 a generous catalogue.
+BENCHMARK(FrontGather)->Arg(60)->Arg(240)->Unit(benchmark::kMicrosecond);
 
 void FrontSubmit(benchmark::State& state) {
   Rig& rig = TheRig();
@@ -75,6 +86,7 @@ void FrontSubmit(benchmark::State& state) {
     state.SkipWithError(("no GL window: " + rig.error).c_str());
     return;
   }
+  rig.Use(60);
   rig.renderer.Gather(*rig.engine, 1280, 720);
   for (auto _ : state) {
     rig.renderer.Submit(1280, 720);
@@ -90,6 +102,7 @@ void FrontWholeFrame(benchmark::State& state) {
     state.SkipWithError(("no GL window: " + rig.error).c_str());
     return;
   }
+  rig.Use(60);
   for (auto _ : state) {
     rig.engine->Frame(1.0 / 60);
     rig.renderer.Draw(*rig.engine, 1280, 720);

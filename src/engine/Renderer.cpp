@@ -1,8 +1,10 @@
 #include "engine/Renderer.h"
 
+#include "engine/Camera.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 
+#include <algorithm>
 #include <cctype>
 #include <string_view>
 
@@ -176,6 +178,23 @@ Bounds Renderer::bounds() const {
     b.Encapsulate(t->TransformPoint(corner));
   }
   return b;
+}
+
+void Renderer::OnEnable() { engine().Service<PresentationRegistry>().Add(this); }
+void Renderer::OnDisable() { engine().Service<PresentationRegistry>().Remove(this); }
+void ParticleSystem::OnEnable() { engine().Service<PresentationRegistry>().Add(this); }
+void ParticleSystem::OnDisable() { engine().Service<PresentationRegistry>().Remove(this); }
+
+void PresentationRegistry::Add(Camera* c) {
+  if (std::find(cameras_.begin(), cameras_.end(), c) == cameras_.end()) cameras_.push_back(c);
+}
+
+void PresentationRegistry::Remove(Camera* c) { std::erase(cameras_, c); }
+
+Camera* PresentationRegistry::MainCamera() const {
+  for (Camera* c : cameras_)
+    if (c->enabled() && c->gameObject()->CompareTag("MainCamera")) return c;
+  return nullptr;
 }
 
 void ParticleSystem::Play() {

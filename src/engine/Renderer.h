@@ -12,6 +12,8 @@
 
 namespace engine {
 
+class Camera;
+
 // Box, Cylinder (axis y), Sphere, Capsule (axis y) fill meshSize; Plane lies
 // flat at the origin (meshSize.y unused); Ramp rises from its front-bottom
 // edge (z = -size.z/2) to its back-top; Quad stands upright facing -z;
@@ -50,6 +52,9 @@ class MaterialLibrary {
 class Renderer : public Component {
  public:
   Renderer() { SetTicks(false, false); }
+  // Keep the presentation registry current; final so no subclass can skip it.
+  void OnEnable() final;
+  void OnDisable() final;
 
   MeshKind mesh = MeshKind::Box;
   Vec3 meshSize{1.0f};     // local size of the mesh before the transform's scale
@@ -67,6 +72,10 @@ class Renderer : public Component {
   Color EffectiveColor() const;
   bool isVisible() const { return isActiveAndEnabled() && mesh != MeshKind::None; }
   Bounds bounds() const;  // world axis-aligned bounds of the mesh
+
+ private:
+  friend class PresentationRegistry;
+  int registryIndex_ = -1;
 };
 
 class MeshRenderer : public Renderer {};
@@ -125,10 +134,57 @@ class ParticleSystem : public Component {
   Color startColor{1.0f, 1.0f, 1.0f, 1.0f};
   float elapsed() const { return elapsed_; }
   void Update() override;
+  void OnEnable() final;
+  void OnDisable() final;
 
  private:
+  friend class PresentationRegistry;
   bool playing_ = false;
   float elapsed_ = 0.0f;
+  int registryIndex_ = -1;
+};
+
+// Every renderer, effect and camera that is enabled on an active object,
+// kept current by the components themselves (one engine service), so the
+// front end reads what to draw without scanning the whole scene each frame.
+class PresentationRegistry {
+ public:
+  const std::vector<Renderer*>& renderers() const { return renderers_; }
+  const std::vector<ParticleSystem*>& particles() const { return particles_; }
+  const std::vector<Camera*>& cameras() const { return cameras_; }
+  void Add(Renderer* r) { Insert(renderers_, r, r->registryIndex_); }
+  void Remove(Renderer* r) { Erase(renderers_, r->registryIndex_, [](Renderer* x) -> int& { return x->registryIndex_; }); }
+  void Add(ParticleSystem* p) { Insert(particles_, p, p->registryIndex_); }
+  void Remove(ParticleSystem* p) {
+    Erase(particles_, p->registryIndex_, [](ParticleSystem* x) -> int& { return x->registryIndex_; });
+  }
+  void Add(Camera* c);
+  void Remove(Camera* c);
+  // The enabled camera tagged "MainCamera", as Camera::main finds it.
+  Camera* MainCamera() const;
+
+ private:
+  template <typename T>
+  static void Insert(std::vector<T*>& list, T* item, int& index) {
+    if (index >= 0) return;
+    index = static_cast<int>(list.size());
+    list.push_back(item);
+  }
+  // Swap-remove: the last entry takes the hole and learns its new index.
+  template <typename T, typename IndexOf>
+  static void Erase(std::vector<T*>& list, int& index, IndexOf indexOf) {
+    if (index < 0) return;
+    size_t i = static_cast<size_t>(index);
+    index = -1;
+    if (i + 1 != list.size()) {
+      list[i] = list.back();
+      indexOf(list[i]) = static_cast<int>(i);
+    }
+    list.pop_back();
+  }
+  std::vector<Renderer*> renderers_;
+  std::vector<ParticleSystem*> particles_;
+  std::vector<Camera*> cameras_;
 };
 
 }  // namespace engine

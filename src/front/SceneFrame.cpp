@@ -190,7 +190,8 @@ size_t SceneFrame::OpaqueCount() const {
 
 void BuildSceneFrame(engine::Engine& engine, int width, int height, float realSeconds, SceneFrame& out) {
   out.Clear();
-  engine::Camera* cam = engine::Camera::main(engine);
+  const engine::PresentationRegistry& registry = engine.Service<engine::PresentationRegistry>();
+  engine::Camera* cam = registry.MainCamera();
   if (engine::Atmosphere* a = engine::Atmosphere::Active(engine)) {
     out.sky = a->look;
   } else {
@@ -210,14 +211,13 @@ void BuildSceneFrame(engine::Engine& engine, int width, int height, float realSe
   out.cameraPosition = ct->position();
   Frustum frustum(out.viewProjection);
   Gatherer g{out, frustum, out.cameraPosition};
-  for (const engine::Renderer* r : engine.scene().FindObjectsOfType<engine::Renderer>()) {
-    if (!r->isVisible()) continue;
+  for (const engine::Renderer* r : registry.renderers()) {
+    if (r->mesh == engine::MeshKind::None) continue;
     ++out.renderersSeen;
     AddRenderer(g, *r, realSeconds);
   }
   Mat4 billboard = glm::mat4_cast(ct->rotation());
-  for (const engine::ParticleSystem* ps : engine.scene().FindObjectsOfType<engine::ParticleSystem>())
-    if (ps->isActiveAndEnabled()) AddParticles(g, *ps, billboard);
+  for (const engine::ParticleSystem* ps : registry.particles()) AddParticles(g, *ps, billboard);
   std::sort(out.blended.begin(), out.blended.end(),
             [](const auto& a, const auto& b) { return a.second.params[2] > b.second.params[2]; });
 }

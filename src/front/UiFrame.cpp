@@ -144,7 +144,7 @@ void UiFrame::Clear() {
 
 void BuildUiFrame(engine::Engine& engine, int width, int height, UiFrame& out) {
   out.Clear();
-  std::vector<Root*> roots = engine.scene().FindObjectsOfType<Root>();
+  std::vector<Root*> roots = Root::Live(engine);
   std::stable_sort(roots.begin(), roots.end(), [](Root* a, Root* b) { return a->sortOrder < b->sortOrder; });
   engine::ui::Font* defaultFont = engine.Service<FontLibrary>().Get(engine);
   for (Root* root : roots) {

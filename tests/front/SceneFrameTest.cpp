@@ -189,3 +189,28 @@ TEST(Showcase, EveryEnvironmentBuildsADrawableScene) {
     EXPECT_GT(f.renderersCulled, 0) << env;  // the parked pieces
   }
 }
+
+TEST_F(SceneFrameFixture, TheRegistryFollowsActivationAndDestruction) {
+  const auto& reg = engine.Service<engine::PresentationRegistry>();
+  engine::MeshRenderer* a = Mesh(MeshKind::Box, {0, 0, 10});
+  engine::MeshRenderer* b = Mesh(MeshKind::Box, {0, 0, 11});
+  engine::MeshRenderer* c = Mesh(MeshKind::Box, {0, 0, 12});
+  EXPECT_EQ(reg.renderers().size(), 3u);
+  a->gameObject()->SetActive(false);  // the first leaves: the last fills its slot
+  EXPECT_EQ(reg.renderers().size(), 2u);
+  b->SetEnabled(false);
+  c->gameObject()->SetActive(false);
+  c->gameObject()->SetActive(true);
+  a->gameObject()->SetActive(true);
+  b->SetEnabled(true);
+  EXPECT_EQ(reg.renderers().size(), 3u);
+  engine.scene().Destroy(b->gameObject());
+  engine.Frame(1.0 / 60);
+  EXPECT_EQ(reg.renderers().size(), 2u);
+  Build();
+  EXPECT_EQ(frame.renderersSeen, 2);
+  // Cameras too: the main camera is found without a scene scan.
+  EXPECT_EQ(reg.MainCamera(), camera);
+  camera->SetEnabled(false);
+  EXPECT_EQ(reg.MainCamera(), nullptr);
+}

@@ -12,6 +12,20 @@ namespace engine::ui {
 
 float Root::dragThreshold = 30.0f;
 
+namespace {
+// One list per engine, so the front end never scans the scene for roots.
+struct LiveRoots {
+  std::vector<Root*> roots;
+};
+}  // namespace
+
+const std::vector<Root*>& Root::Live(Engine& engine) { return engine.Service<LiveRoots>().roots; }
+
+void Root::OnEnable() {
+  auto& roots = engine().Service<LiveRoots>().roots;
+  if (std::find(roots.begin(), roots.end(), this) == roots.end()) roots.push_back(this);
+}
+
 float Root::pixelsPerUnit() const {
   const Screen& s = engine().screen();
   return manualHeight > 0.0f ? static_cast<float>(std::max(1, s.height)) / manualHeight : 1.0f;
@@ -179,6 +193,7 @@ void Root::Update() {
 }
 
 void Root::OnDisable() {
+  std::erase(engine().Service<LiveRoots>().roots, this);
   for (Press& pr : presses_) {
     if (pr.area && StillHere(pr.area)) pr.area->Cancel();
     if (pr.dragging && pr.scroll && StillHere(pr.scroll)) pr.scroll->EndDrag();

@@ -47,7 +47,10 @@ class Root : public Component {
   void ApplyAnchors();
 
   void Update() override;
+  void OnEnable() override;
   void OnDisable() override;
+  // The roots enabled on active objects, for the front end to draw.
+  static const std::vector<Root*>& Live(Engine& engine);
 
  private:
   struct Press {
