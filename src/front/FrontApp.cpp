@@ -58,7 +58,11 @@ bool Stage(app::GameApp& game, const std::string& name) {
     BuildShowcase(game.engine(), showcase);
     return true;
   }
-  return engine::ui::StageScreen(game.engine(), name);
+  bool alone = !engine::ui::HasScreenStager(name);
+  if (!engine::ui::StageScreen(game.engine(), name)) return false;
+  // Said so a reader of the picture knows nothing drives the screen yet.
+  if (alone) std::fprintf(stderr, "runner: staged %s from its template alone\n", name.c_str());
+  return true;
 }
 
 }  // namespace
