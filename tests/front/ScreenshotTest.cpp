@@ -154,6 +154,29 @@ TEST(Screenshot, ATemplateScreenIsStagedAndAnUnknownOneRefused) {
   EXPECT_NE(none.output.find("There is no screen named NoSuchScreen to stage."), std::string::npos) << none.output;
 }
 
+// What a run in progress must show: the track filling the bottom, and the
+// runner standing out from the track on either side of it.
+bool ShowsTrackAndRunner(const Image& im, std::string& why) {
+  auto sky = im.Mean(0.4f, 0.12f, 0.6f, 0.2f);
+  if (im.Spread(0.2f, 0.85f, 0.8f, 0.97f) < 15.0f) why += "no striped track at the bottom; ";
+  if (Distance(im.Mean(0.3f, 0.85f, 0.7f, 0.97f), sky) < 10.0f) why += "the bottom looks like the sky; ";
+  auto runner = im.Mean(0.45f, 0.55f, 0.55f, 0.8f);
+  auto left = im.Mean(0.3f, 0.55f, 0.4f, 0.8f), right = im.Mean(0.6f, 0.55f, 0.7f, 0.8f);
+  if (std::min(Distance(runner, left), Distance(runner, right)) < 15.0f) why += "nothing stands in the middle lane; ";
+  return why.empty();
+}
+
+TEST(Screenshot, TheRunProbesTellATrackWithARunnerFromOtherPictures) {
+  std::string why;
+  Shot track = TakeScreenshot("Showcase/rock", 2);
+  ASSERT_EQ(track.exitCode, 0) << track.output;
+  EXPECT_TRUE(ShowsTrackAndRunner(track.image, why)) << why;
+  Shot popup = TakeScreenshot("SamplePopup", 2);
+  ASSERT_EQ(popup.exitCode, 0) << popup.output;
+  why.clear();
+  EXPECT_FALSE(ShowsTrackAndRunner(popup.image, why));
+}
+
 TEST(Screenshot, ARunInProgressShowsTheTrackAndTheRunner) {
   // The HUD screen is staged by the run's own code (a run with the bot
   // playing); until a build registers that, there is no run to look at.
@@ -162,13 +185,6 @@ TEST(Screenshot, ARunInProgressShowsTheTrackAndTheRunner) {
       s.output.find("staged IngameUI from its template alone") != std::string::npos)
     GTEST_SKIP() << "no run to stage in this build yet";
   ASSERT_EQ(s.exitCode, 0) << s.output;
-  const Image& im = s.image;
-  auto sky = im.Mean(0.4f, 0.12f, 0.6f, 0.2f);
-  // The track fills the bottom of the picture.
-  EXPECT_GT(im.Spread(0.2f, 0.85f, 0.8f, 0.97f), 15.0f);
-  EXPECT_GT(Distance(im.Mean(0.3f, 0.85f, 0.7f, 0.97f), sky), 10.0f);
-  // The runner stands out from the track on either side of it.
-  auto runner = im.Mean(0.45f, 0.55f, 0.55f, 0.8f);
-  auto left = im.Mean(0.3f, 0.55f, 0.4f, 0.8f), right = im.Mean(0.6f, 0.55f, 0.7f, 0.8f);
-  EXPECT_GT(std::min(Distance(runner, left), Distance(runner, right)), 15.0f);
+  std::string why;
+  EXPECT_TRUE(ShowsTrackAndRunner(s.image, why)) << why;
 }
