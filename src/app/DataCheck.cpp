@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <functional>
 
 namespace app {
@@ -81,6 +82,20 @@ void RegisterAllDataChecks(DataCheck& check) {
   });
   check.Register("Text/Strings/", [](const std::string& text, std::vector<std::string>& problems) {
     for (const std::string& p : common::Strings::Check(text)) problems.push_back(p);
+  });
+  check.Register("Settings/SaveFormat", [](const std::string& text, std::vector<std::string>& problems) {
+    // The salt's value is never printed, only what is wrong with it.
+    auto doc = nlohmann::json::parse(text, nullptr, false);
+    auto it = doc.is_object() ? doc.find("saveSalt") : doc.end();
+    if (!doc.is_object() || it == doc.end() || !it->is_string()) {
+      problems.push_back("needs a \"saveSalt\" text");
+      return;
+    }
+    const std::string salt = it->get<std::string>();
+    bool alnum = std::all_of(salt.begin(), salt.end(), [](char c) {
+      return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+    });
+    if (salt.size() != 51 || !alnum) problems.push_back("\"saveSalt\" must be 51 letters and digits");
   });
   check.Register("Settings/Layers", [](const std::string& text, std::vector<std::string>& problems) {
     auto doc = nlohmann::json::parse(text, nullptr, false);
