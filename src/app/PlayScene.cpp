@@ -7,6 +7,9 @@
 #include "engine/Camera.h"
 #include "engine/Engine.h"
 #include "engine/Renderer.h"
+#include "engine/ui/Template.h"
+#include "common/LanguageKey.h"
+#include "common/Strings.h"
 #include "run/CharacterStats.h"
 #include "run/Game.h"
 #include "services/ANALYTICS.h"
@@ -59,6 +62,15 @@ void AddGame(engine::Scene& scene) { scene.CreateObject("Game")->AddComponent<Ga
 }  // namespace
 
 void BuildPlayScene(engine::Engine& engine, const Options& /*options*/) {
+  // Templates name their texts by key; they read the current language.
+  engine::ui::Templates::SetTextLookup([](const std::string& key) -> std::optional<std::string> {
+    common::LanguageKey k;
+    engine::Engine* e = engine::Engine::CurrentOrNull();
+    if (!e || !common::LanguageKeyFromName(key, k)) return std::nullopt;
+    const auto& strings = e->Service<common::Strings>();
+    if (!strings.Has(k)) return std::nullopt;
+    return strings.Get(k);
+  });
   engine::Scene& scene = engine.scene();
   AddCamera(scene);
   AddTrack(scene);
