@@ -7,6 +7,7 @@
 #include "engine/Camera.h"
 #include "engine/Engine.h"
 #include "engine/Renderer.h"
+#include "engine/ui/Staging.h"
 #include "engine/ui/Template.h"
 #include "common/LanguageKey.h"
 #include "common/Strings.h"
@@ -59,6 +60,20 @@ void AddServices(engine::Scene& scene) { scene.CreateObject("Analytics")->AddCom
 // Game takes everything above when it wakes, so it comes last.
 void AddGame(engine::Scene& scene) { scene.CreateObject("Game")->AddComponent<Game>(); }
 
+// "--screen IngameUI" shows a run in progress: one frame stages the menu as
+// the game starts, then play is pressed.
+void RegisterRunStager() {
+  engine::ui::RegisterScreenStager("IngameUI", [](engine::Engine& e, const std::string& name) {
+    e.Frame(1.0 / 60.0);
+    Game* game = Game::Instance();
+    UIScreenController* ui = UIScreenController::Instance();
+    if (!game || !ui) return false;
+    game->StartNewRun(false);
+    ui->PushScreen(name);
+    return true;
+  });
+}
+
 }  // namespace
 
 void BuildPlayScene(engine::Engine& engine, const Options& /*options*/) {
@@ -78,6 +93,7 @@ void BuildPlayScene(engine::Engine& engine, const Options& /*options*/) {
   AddUi(scene);
   AddServices(scene);
   AddGame(scene);
+  RegisterRunStager();
 }
 
 }  // namespace app
