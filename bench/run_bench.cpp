@@ -1,5 +1,5 @@
 // Costs of the run's own per-frame work: a whole frame of the play scene while
-// running (Game, the running state, the stand-in runner and track), and the
+// running (Game, the running state, the HUD, the stand-in runner and track), and the
 // score step with the power-up timers that run beside it every frame.
 #include "app/Options.h"
 #include "app/PlayScene.h"
@@ -8,7 +8,7 @@
 #include "run/Game.h"
 #include "run/GameStats.h"
 #include "run/Running.h"
-#include "ui/StandInScreens.h"
+#include "ui/UIScreenController.h"
 
 #include <benchmark/benchmark.h>
 
@@ -24,6 +24,8 @@ engine::EngineOptions Options() {
 
 void StartRun(engine::Engine& e, Game* game) {
   game->StartNewRun(false);
+  // The HUD shows and recomputes the score each frame, as in a played run.
+  if (UIScreenController* ui = UIScreenController::Instance()) ui->PushScreen("IngameUI");
   while (game->characterState != game->running) e.Frame(kStep);
 }
 
@@ -31,7 +33,6 @@ void BM_RunFrame(benchmark::State& state) {
   engine::Log::SetPrinting(false);
   engine::Engine e(Options());
   app::BuildPlayScene(e, app::Options{});
-  e.scene().FindObjectOfType<StandInScreens>()->SetEnabled(false);
   Character::Instance()->standInHitDistance = 0.0f;  // a run that does not end
   e.Frame(kStep);
   Game* game = Game::Instance();

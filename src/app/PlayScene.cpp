@@ -7,7 +7,6 @@
 #include "engine/Camera.h"
 #include "engine/Engine.h"
 #include "engine/Renderer.h"
-#include "engine/ui/Staging.h"
 #include "engine/ui/Template.h"
 #include "common/LanguageKey.h"
 #include "common/Strings.h"
@@ -15,8 +14,7 @@
 #include "run/Game.h"
 #include "services/ANALYTICS.h"
 #include "track/Track.h"
-#include "ui/IngameScreen.h"
-#include "ui/StandInScreens.h"
+#include "ui/ScreenStagers.h"
 #include "ui/UIScreenController.h"
 
 namespace app {
@@ -48,31 +46,13 @@ void AddCharacter(engine::Scene& scene) {
   go->AddComponent<CharacterStats>();
 }
 
-void AddUi(engine::Scene& scene) {
-  engine::GameObject* root = scene.CreateObject("UI Root");
-  root->AddComponent<UIScreenController>();
-  root->AddComponent<IngameScreen>();
-  root->AddComponent<StandInScreens>();
-}
+// The screens are built from their templates the first time they open.
+void AddUi(engine::Scene& scene) { scene.CreateObject("UI Root")->AddComponent<UIScreenController>(); }
 
 void AddServices(engine::Scene& scene) { scene.CreateObject("Analytics")->AddComponent<ANALYTICS>(); }
 
 // Game takes everything above when it wakes, so it comes last.
 void AddGame(engine::Scene& scene) { scene.CreateObject("Game")->AddComponent<Game>(); }
-
-// "--screen IngameUI" shows a run in progress: one frame stages the menu as
-// the game starts, then play is pressed.
-void RegisterRunStager() {
-  engine::ui::RegisterScreenStager("IngameUI", [](engine::Engine& e, const std::string& name) {
-    e.Frame(1.0 / 60.0);
-    Game* game = Game::Instance();
-    UIScreenController* ui = UIScreenController::Instance();
-    if (!game || !ui) return false;
-    game->StartNewRun(false);
-    ui->PushScreen(name);
-    return true;
-  });
-}
 
 }  // namespace
 
@@ -93,7 +73,7 @@ void BuildPlayScene(engine::Engine& engine, const Options& /*options*/) {
   AddUi(scene);
   AddServices(scene);
   AddGame(scene);
-  RegisterRunStager();
+  ui::RegisterScreenStagers();
 }
 
 }  // namespace app

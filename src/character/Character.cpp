@@ -202,3 +202,10 @@ engine::Routine Character::BackToCheckPoint(float zoomTime) {
   stopColliding = false;
   if (game_) game_->ChangeState(game_->running);
 }
+
+void Character::MoveCharacterToRevivePosition() {
+  x = Track::Instance()->GetTrackX(trackIndex);
+  engine::Vec3 p = transform()->position();
+  transform()->SetPosition({x - TrackSpacing(), 1.0f, p.z});
+  verticalSpeed = 0.0f;
+}

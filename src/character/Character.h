@@ -52,6 +52,7 @@ class Character : public engine::Component {
   float verticalSpeed = 0.0f;
   float jumpHeight = 20.0f;
   float lastGroundedY = 0.0f;
+  float sameLaneTimeStamp = 0.0f;  // game time of the last lane command
   common::Variable<bool> IsGrounded{false};
   bool isJumping = false;
   bool isFalling = false;
@@ -88,6 +89,9 @@ class Character : public engine::Component {
   void doTurnLeft() {}
   void doTurnRight() {}
   void SetBackToCheckPoint(float zoomTime);
+  // A revive after a fall: back on the ground in its lane where it fell
+  // (the stand-in track has no checkpoints to return to).
+  void MoveCharacterToRevivePosition();
 
   void ApplyGravity();
   void MoveForwardMixture();

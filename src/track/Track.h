@@ -43,6 +43,8 @@ class Track : public engine::Component {
   void LayTrackPieces();
   void DeactivateTrackPieces();
   float GetTrackX(int trackIndex) const { return trackSpacing * static_cast<float>(trackIndex); }
+  // A revive clears the track ahead of the runner; the stand-in has no obstacles to clear.
+  void LayEmptyPieces(float /*characterZ*/, float /*removeDistance*/) {}
 
   TrackPiece* rootTrackPiece() const { return piece_; }
 
