@@ -21,6 +21,10 @@ void HighestScoreHelper::Awake() {
   if (!background) background = Child<engine::ui::Widget>(*this, "Background");
   if (!points) points = Child<engine::ui::Label>(*this, "Points");
   if (!scoreType) scoreType = Child<engine::ui::Label>(*this, "ScoreType");
+}
+
+// After the template has set its fields (they are set once the component exists).
+void HighestScoreHelper::Start() {
   Init();
   NewGame();
 }

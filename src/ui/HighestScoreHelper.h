@@ -34,6 +34,7 @@ class HighestScoreHelper : public engine::Component {
   static constexpr engine::Color kHighlight{1.0f, 0.85882354f, 0.0f, 1.0f};
 
   void Awake() override;
+  void Start() override;
   void OnEnable() override;
   void Update() override;
 

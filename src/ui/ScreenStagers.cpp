@@ -45,6 +45,7 @@ struct Stage {
       profile.ResetHighestScoreTo(9870);
       profile.SetNumberOfRuns(14);
       profile.SetTutorialCompleted(true);
+      ui->PushScreen("FrontUI");  // shown again with those numbers
     }
     return true;
   }
@@ -100,6 +101,8 @@ std::vector<std::pair<std::string, Body>>& Table() {
          stats.SetScore(8120);
          stats.SetCoins(187);
          stats.SetGems(2);
+         // A run that beats the best, so the screen shows all it can.
+         if (s.e.options().dataDir.empty()) PlayerInfo::Instance().ResetHighestScoreTo(7650);
          if (!s.Die()) return false;
          s.ui->ClosePopup();
          if (Revive* revive = Revive::Instance()) revive->SendSkipRevive();

@@ -185,7 +185,6 @@ void RegisterUiComponents() {
     h->_duration = duration;
     h->_resetPosition = reset;
     h->_showPosition = show;
-    h->GameOver();  // starts hidden at its reset position
     return true;
   });
   Add<ScoreCounterSoundPlayer>("ScoreCounterSoundPlayer", [](engine::GameObject& go, Fields& f) {
