@@ -8,6 +8,8 @@
 #include "engine/ui/Template.h"
 #include "ui/UIScreenController.h"
 
+#include <algorithm>
+
 namespace {
 
 std::string Text(common::LanguageKey key) { return engine::Engine::Current().Service<common::Strings>().Get(key); }
@@ -63,12 +65,21 @@ UISliderInController* UISliderInController::Instance() {
 
 void UISliderInController::QueueSlideIn(SlideIn slideIn) {
   if (slideIn.type == SlideInType::ItemHunt) return;  // has no banner
-  bool dedupe = slideIn.type == SlideInType::TopRunTip || slideIn.type == SlideInType::ErrorMessage;
-  if (dedupe && !queue_.empty() && queue_.back().type == slideIn.type && queue_.back().text == slideIn.text &&
-      queue_.back().number == slideIn.number)
+  auto same = [&](const SlideIn& q) {
+    return q.type == slideIn.type && q.text == slideIn.text && q.number == slideIn.number;
+  };
+  if (slideIn.type == SlideInType::TopRunTip && !queue_.empty() && same(queue_.back())) return;
+  // Errors queue ahead of the rest, so the last one queued is among them.
+  if (slideIn.type == SlideInType::ErrorMessage && std::any_of(queue_.begin(), queue_.end(), same)) return;
+  // An error answers what the player just pressed: it jumps the queue and
+  // is not held back while the game-over screen counts.
+  if (slideIn.type == SlideInType::ErrorMessage) {
+    queue_.insert(showing_ && !queue_.empty() ? queue_.begin() + 1 : queue_.begin(), std::move(slideIn));
+    ShowNext();
     return;
+  }
   queue_.push_back(std::move(slideIn));
-  if (!showing_ && !stop_) ShowNext();
+  ShowNext();
 }
 
 void UISliderInController::SetStop(bool stop) {
@@ -79,7 +90,7 @@ void UISliderInController::SetStop(bool stop) {
 void UISliderInController::ReadyForNextSlide() {
   showing_ = false;
   if (!queue_.empty()) queue_.erase(queue_.begin());
-  if (!stop_) ShowNext();
+  ShowNext();
 }
 
 void UISliderInController::OnNetErrorPickedUp() { ShowError(Text(common::LanguageKey::NetworkError)); }
@@ -98,6 +109,7 @@ bool UISliderInController::EnsureBanner() {
 
 void UISliderInController::ShowNext() {
   if (showing_ || queue_.empty() || !isActiveAndEnabled()) return;
+  if (stop_ && queue_.front().type != SlideInType::ErrorMessage) return;
   showing_ = true;
   // The banner shown is the front of the queue; it leaves the queue when it has slid out.
   StartCoroutine(Present(queue_.front()));

@@ -49,7 +49,7 @@ class UISliderInController : public engine::Component {
   void QueueSlideIn(SlideIn slideIn);
   // A banner has slid out: the next may come.
   void ReadyForNextSlide();
-  // While stopping, queued banners wait.
+  // While stopping, queued banners wait (errors still show).
   void SetStop(bool stop);
   bool Stop() const { return stop_; }
   void OnNetErrorPickedUp();
