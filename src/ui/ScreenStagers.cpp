@@ -13,6 +13,7 @@
 #include "run/Running.h"
 #include "run/SaveMeManager.h"
 #include "ui/GameOverScreen.h"
+#include "ui/IngameScreen.h"
 #include "ui/UIScreenController.h"
 
 #include <functional>
@@ -80,7 +81,13 @@ using Body = std::function<bool(Stage&)>;
 std::vector<std::pair<std::string, Body>>& Table() {
   static std::vector<std::pair<std::string, Body>> t = {
       {"FrontUI", [](Stage&) { return true; }},
-      {"IngameUI", [](Stage& s) { return s.Run(2.0); }},
+      {"IngameUI",
+       [](Stage& s) {
+         if (!s.Run(2.0)) return false;
+         GameStats::Instance().SetCoins(23);
+         if (IngameScreen* hud = IngameScreen::instance) hud->collectionCoins = 0.6f * hud->ChargeNeeded();
+         return true;
+       }},
       {"PauseUI",
        [](Stage& s) {
          if (!s.Run(4.0)) return false;
