@@ -3,6 +3,7 @@
 #include "common/Strings.h"
 #include "engine/Resources.h"
 #include "engine/physics/Layers.h"
+#include "track/TrackDataCheck.h"
 
 #include <nlohmann/json.hpp>
 
@@ -51,6 +52,7 @@ DataCheck::Result DataCheck::Run(const engine::Resources& resources) const {
 }
 
 void RegisterAllDataChecks(DataCheck& check) {
+  RegisterTrackDataChecks(check);
   check.Register("Text/Strings/", [](const std::string& text, std::vector<std::string>& problems) {
     for (const std::string& p : common::Strings::Check(text)) problems.push_back(p);
   });
