@@ -1222,8 +1222,10 @@ void ExpandEntry(const json& e, const std::string& file, PieceFileResult& out) {
   params.exit = e.value("exit", params.exit);
   params.radius = e.value("radius", params.radius);
   params.window = e.value("window", params.window);
+  bool squareType = false;
+  for (PieceType t : types) squareType = squareType || ShapeOfType(t).square;
   if (params.length < 40.0f || params.entry < 40.0f || params.exit < 40.0f || params.radius < 50.0f ||
-      params.window <= 0.0f || params.window >= params.entry) {
+      (squareType && (params.window <= 0.0f || params.window >= params.entry))) {
     fail("shape figures out of range (length, entry and exit from 40, radius from 50, window inside the entry)");
     return;
   }

@@ -140,7 +140,8 @@ void CheckAllPieces(const engine::Resources& resources, std::vector<std::string>
     std::string line = std::string("Track: ") + EnvTypeName(env) + ":";
     int total = 0;
     for (auto& [type, n] : counts) {
-      if (ShapeOfType(type).env != env) continue;
+      // A transition is listed with the environment it leaves, where it is chosen.
+      if (ShapeOfType(type).lastEnv != env) continue;
       line += std::string(" ") + PieceTypeName(type) + " " + std::to_string(n) + ",";
       total += n;
     }
