@@ -1,6 +1,7 @@
 #include "track/Track.h"
 
 #include "common/SingleInstance.h"
+#include "engine/Camera.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
@@ -24,6 +25,7 @@ namespace {
 constexpr int kNoReviveHideLayer = 16;  // switched on before everything else
 constexpr float kRestartParkHeight = -1000.0f;
 const std::string kFadeSuffix = "_fadeout";
+constexpr long kCameraRetryFrames = 60;
 }  // namespace
 
 Track* Track::Instance() { return common::SingleInstance<Track>("Track"); }
@@ -267,10 +269,13 @@ engine::Routine Track::LayTrackPieceAsync(TrackPiece* piece, bool /*alternate*/)
   co_await PerformRecursiveRandomizer(piece->gameObject(), true);
   piece->ShowInvincibleRecursiveVisibility(showInvincibleRecursiveVisibility, false);
 
-  engine::Transform* frame = piece->transform();
-  auto localZ = [frame](const TrackObject* o) { return frame->InverseTransformPoint(o->transform()->position()).z; };
-  std::stable_sort(piece->objects.begin(), piece->objects.end(),
-                   [&](const TrackObject* a, const TrackObject* b) { return localZ(a) < localZ(b); });
+  // Piece-space z, so nested objects sort by where they stand on the piece.
+  const engine::Mat4 toPiece = piece->transform()->worldToLocalMatrix();
+  std::vector<std::pair<float, TrackObject*>> keyed;
+  keyed.reserve(piece->objects.size());
+  for (TrackObject* o : piece->objects) keyed.push_back({(toPiece * engine::Vec4(o->transform()->position(), 1.0f)).z, o});
+  std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (size_t i = 0; i < keyed.size(); ++i) piece->objects[i] = keyed[i].second;
   // Copy: an activation handler may not reorder the piece's list under us.
   std::vector<TrackObject*> order = piece->objects;
   for (TrackObject* o : order) {
@@ -299,8 +304,8 @@ engine::Routine Track::PerformRecursiveRandomizer(engine::GameObject* parent, bo
     engine::GameObject* go;
     float z;
   };
-  engine::Transform* frame = parent->transform();
-  auto zOf = [frame](engine::GameObject* g) { return frame->InverseTransformPoint(g->transform()->position()).z; };
+  const engine::Mat4 toParent = parent->transform()->worldToLocalMatrix();
+  auto zOf = [&toParent](engine::GameObject* g) { return (toParent * engine::Vec4(g->transform()->position(), 1.0f)).z; };
   std::vector<engine::GameObject*> visit{parent};
   std::vector<Entry> toActivate;
   std::vector<Entry> slots;
@@ -350,6 +355,20 @@ engine::Routine Track::PerformRecursiveRandomizer(engine::GameObject* parent, bo
 
 // ---------------------------------------------------------------------------
 // Materials
+
+engine::Camera* Track::MainCamera() {
+  long frame = engine().time().frameCount();
+  if (frame == cameraFrame_ || (!camera_ && frame < cameraFrame_ + kCameraRetryFrames)) return camera_;
+  cameraFrame_ = frame;
+  // The engine's cache of the scene's camera forgets a destroyed one; a scan
+  // by tag is the fallback when that camera is not the main one. A scene
+  // without a main camera is scanned again only now and then: a scan walks
+  // every object, and the parked pieces make that tens of thousands.
+  engine::Camera* c = engine().FindCached<engine::Camera>();
+  if (!c || !c->enabled() || !c->gameObject()->CompareTag("MainCamera")) c = engine::Camera::main(engine());
+  camera_ = c;
+  return c;
+}
 
 void Track::SetMaterials(std::vector<engine::Material*> opaque, std::vector<engine::Material*> fading) {
   TrackMaterials = std::move(opaque);

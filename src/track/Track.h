@@ -17,6 +17,7 @@
 #include <vector>
 
 namespace engine {
+class Camera;
 class GameObject;
 struct Material;
 class Transform;
@@ -115,6 +116,9 @@ class Track : public engine::Component {
   void SetMaterials(std::vector<engine::Material*> opaque, std::vector<engine::Material*> fading);
   engine::Material* Counterpart(const engine::Material& m, bool opaque) const;
 
+  // The main camera, looked up once a frame for all the pieces' material checks.
+  engine::Camera* MainCamera();
+
   // Where parked pieces live in the scene.
   engine::Transform* piecesParent() const { return piecesParent_; }
   void SetPiecesParent(engine::Transform* parent) { piecesParent_ = parent; }
@@ -127,6 +131,8 @@ class Track : public engine::Component {
   TrackPiece* root_ = nullptr;
   TrackPiece* startPiece_ = nullptr;  // where the current jetpack measure starts
   engine::Transform* piecesParent_ = nullptr;
+  engine::Camera* camera_ = nullptr;
+  long cameraFrame_ = -1;
   std::unordered_map<std::string, engine::Material*> opaqueByName_;
   std::unordered_map<std::string, engine::Material*> fadeByName_;
 };

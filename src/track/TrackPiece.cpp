@@ -248,6 +248,10 @@ void TrackPiece::LayTrackPiecePosition(TrackPiece* piece, bool alternate) {
 
 TrackPiece* TrackPiece::AttachPiece(TrackPiece* newPiece, bool alternate) {
   if (!newPiece) return nullptr;
+  // Placed before it is switched on, so its colliders enter the collision
+  // world where they stay instead of being moved there at once; activating
+  // touches neither its transform nor this piece.
+  LayTrackPiecePosition(newPiece, alternate);
   newPiece->Activate();
   float len = newPiece->pieceData ? newPiece->EstimateLength : newPiece->zSize;
   if (alternate)
@@ -255,7 +259,6 @@ TrackPiece* TrackPiece::AttachPiece(TrackPiece* newPiece, bool alternate) {
   else
     NextTrackPiece = newPiece;
   newPiece->PreviousTrackPiece = this;
-  LayTrackPiecePosition(newPiece, alternate);
   newPiece->DistanceSinceLastTurn = newPiece->IsTurn() ? 0.0f : DistanceSinceLastTurn + len;
   newPiece->DistanceSinceLastJunction = newPiece->IsJunction() ? 0.0f : DistanceSinceLastJunction + len;
   newPiece->lastZ = lastZ + len;
@@ -459,7 +462,7 @@ void TrackPiece::LateUpdate() {
   if (handelRenders.empty()) return;
   Track& t = track();
   if (!t.IsPieceInActivePieces(this)) return;
-  engine::Camera* camera = engine::Camera::main(engine());
+  engine::Camera* camera = t.MainCamera();
   if (!camera) return;
   Vec3 cam = camera->transform()->position();
   float ahead = t.aheadAlpha;
