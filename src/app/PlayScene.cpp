@@ -4,6 +4,7 @@
 #include "engine/Camera.h"
 #include "engine/Engine.h"
 #include "engine/Renderer.h"
+#include "track/TrackSetup.h"
 
 namespace app {
 namespace {
@@ -26,6 +27,9 @@ void BuildPlayScene(engine::Engine& engine, const Options& /*options*/) {
   cam->transform()->LookAt({0.0f, 2.0f, 0.0f});
   engine::Camera* camera = cam->AddComponent<engine::Camera>();
   camera->backgroundColor = {0.55f, 0.75f, 0.95f, 1.0f};
+
+  // The track and every piece variant, parked until a run lays them.
+  BuildTrackScene(engine);
 
   engine::GameObject* box = scene.CreateObject("PlaceholderBox");
   box->transform()->SetPosition({0.0f, 4.0f, 0.0f});

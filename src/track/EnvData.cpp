@@ -46,10 +46,10 @@ bool EnvData::Load(const std::string& text, std::vector<std::string>* problems) 
     Problem(problems, "is not valid JSON");
     return false;
   }
-  return Load(doc, problems);
+  return LoadJson(doc, problems);
 }
 
-bool EnvData::Load(const nlohmann::json& o, std::vector<std::string>* problems) {
+bool EnvData::LoadJson(const nlohmann::json& o, std::vector<std::string>* problems) {
   if (!o.is_object()) {
     Problem(problems, "is not a JSON object");
     return false;

@@ -29,7 +29,7 @@ struct EnvData {
   nlohmann::ordered_json ToJson() const;
   // Overwrites the fields present in the text and keeps the others.
   bool Load(const std::string& text, std::vector<std::string>* problems = nullptr);
-  bool Load(const nlohmann::json& object, std::vector<std::string>* problems = nullptr);
+  bool LoadJson(const nlohmann::json& object, std::vector<std::string>* problems = nullptr);
   // Whether a transition from here may lead to env.
   bool LeadsTo(EnvType env) const;
 };

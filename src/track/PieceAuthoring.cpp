@@ -347,9 +347,17 @@ BuiltShape MakeShape(const PieceTypeShape& t, const ShapeParams& p) {
   if (t.square && (t.turnLeft || t.turnRight || t.junction)) {
     s.square = true;
     float c = p.entry;
+    // The corner is location 2; the run-out holds two more locations before
+    // its end so that the turn's end (the second-to-last segment) comes after
+    // the corner and not on it, which would close the swipe window there.
     auto leg = [&](float side) {
-      std::vector<PathPointSpec> v = {Pt(0, 0, 0, 0), Pt(0, 0, c - p.window, 0), Pt(0, 0, c, 0),
-                                      Pt(side * p.exit, 0, c, side * 90.0f)};
+      float yaw = side * 90.0f;
+      std::vector<PathPointSpec> v = {Pt(0, 0, 0, 0),
+                                      Pt(0, 0, c - p.window, 0),
+                                      Pt(0, 0, c, yaw),
+                                      Pt(side * p.exit * 0.25f, 0, c, yaw),
+                                      Pt(side * p.exit * 0.6f, 0, c, yaw),
+                                      Pt(side * p.exit, 0, c, yaw)};
       return v;
     };
     if (t.junction) {

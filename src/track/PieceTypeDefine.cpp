@@ -109,10 +109,10 @@ bool PieceTypeDefine::Load(const std::string& text, std::vector<std::string>* pr
     Problem(problems, "is not valid JSON");
     return false;
   }
-  return Load(doc, problems);
+  return LoadJson(doc, problems);
 }
 
-bool PieceTypeDefine::Load(const nlohmann::json& o, std::vector<std::string>* problems) {
+bool PieceTypeDefine::LoadJson(const nlohmann::json& o, std::vector<std::string>* problems) {
   if (!o.is_object()) {
     Problem(problems, "is not a JSON object");
     return false;

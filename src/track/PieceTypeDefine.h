@@ -36,5 +36,5 @@ struct PieceTypeDefine {
   // Overwrites the fields present in the text; false (with the reasons) on a
   // text that is not an object or holds a value of the wrong kind.
   bool Load(const std::string& text, std::vector<std::string>* problems = nullptr);
-  bool Load(const nlohmann::json& object, std::vector<std::string>* problems = nullptr);
+  bool LoadJson(const nlohmann::json& object, std::vector<std::string>* problems = nullptr);
 };

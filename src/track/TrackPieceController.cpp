@@ -8,6 +8,7 @@
 #include "track/TrackPiece.h"
 
 #include <algorithm>
+#include <sstream>
 
 TrackPieceController& TrackPieceController::Instance() { return engine::Engine::Current().Service<TrackPieceController>(); }
 
@@ -137,7 +138,9 @@ PieceType TrackPieceController::MoveForward(TrackPiece* previousPiece, float z, 
     Recalculate();
     return GetRandomActive();
   }
-  engine::Log::Error("Cannot Find a valid piece at distance " + std::to_string(z) + " in world");
+  std::ostringstream at;
+  at << z;  // as the number reads, "1234" or "1234.5"
+  engine::Log::Error("Cannot Find a valid piece at distance " + at.str() + " in world");
   PieceType straight = StraightOf(env->envType);
   if (straight == PieceType::ZMaxx) return GetRandomActive();
   return straight;

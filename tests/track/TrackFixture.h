@@ -11,6 +11,8 @@
 #include "track/TrackDatas.h"
 #include "track/TrackPiece.h"
 #include "track/TrackPieceController.h"
+#include "track/TrackObject.h"
+#include "track/TrackPieceData.h"
 #include "track/TrackSetup.h"
 #include "track/TrackStyle.h"
 
@@ -63,6 +65,37 @@ class TrackWorld {
     p->Create();
     p->Park(-1000.0f);
     return p;
+  }
+
+  // A piece with TrackPieceData path locations at the given local points
+  // (the last one's yaw turns the next piece).
+  TrackPiece* PathPiece(PieceType type, const std::vector<engine::Vec3>& points, float exitYaw = 0.0f,
+                        const std::string& name = "PathPiece") {
+    engine::GameObject* go = engine_.scene().CreateObject(name, track_->piecesParent());
+    go->SetActive(false);
+    auto* data = go->AddComponent<TrackPieceData>();
+    engine::GameObject* holder = engine_.scene().CreateObject("PathLocations", go->transform());
+    for (size_t i = 0; i < points.size(); ++i) {
+      engine::GameObject* loc = engine_.scene().CreateObject("p" + std::to_string(i), holder->transform());
+      float yaw = i + 1 == points.size() ? exitYaw : 0.0f;
+      loc->transform()->SetLocalPositionAndRotation(points[i], engine::Euler(0.0f, yaw, 0.0f));
+      data->PathLocations.push_back(loc->transform());
+    }
+    data->CalcEstimateLength();
+    auto* p = go->AddComponent<TrackPiece>();
+    p->pieceType = type;
+    p->zSize = data->EstimateLength;
+    p->Create();
+    p->Park(-1000.0f);
+    return p;
+  }
+
+  // Makes piece the run's root, as CreateTrackRoot does, without choosing a variant.
+  void MakeRoot(TrackPiece* piece) {
+    piece->transform()->SetLocalPositionAndRotation(engine::kZero, engine::kIdentity);
+    piece->Activate();
+    piece->lastZ = piece->zSize;
+    track_->activeTrackPieces.push_back(piece);
   }
 
   void Frames(int n) {
