@@ -4,6 +4,7 @@
 #include "app/DataCheck.h"
 #include "app/GameApp.h"
 #include "app/Options.h"
+#include "app/ProfileJson.h"
 #include "engine/Log.h"
 
 #include <csignal>
@@ -58,6 +59,7 @@ int Run(int argc, char** argv) {
 #else
   if (options.dataDir.empty()) options.dataDir = "./data";
 #endif
+  if (options.profileJson) return app::RunProfileJson(options);
   std::signal(SIGINT, OnSignal);
   std::signal(SIGTERM, OnSignal);
 

@@ -1,11 +1,16 @@
 #include "app/DataCheck.h"
 
+#include "engine/ui/Template.h"
+
 #include "common/Strings.h"
 #include "engine/Resources.h"
 #include "engine/physics/Layers.h"
 #include "track/TrackDataCheck.h"
 
 #include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <functional>
 
 namespace app {
 
@@ -53,8 +58,46 @@ DataCheck::Result DataCheck::Run(const engine::Resources& resources) const {
 
 void RegisterAllDataChecks(DataCheck& check) {
   RegisterTrackDataChecks(check);
+  // Screen and popup templates: every node's type and settings.
+  check.Register("Prefabs/", [](const std::string& text, std::vector<std::string>& problems) {
+    for (const std::string& p : engine::ui::Templates::Check(text)) problems.push_back(p);
+  });
+  // A template may build another in place; the one it names must exist.
+  check.RegisterWhole("Prefabs", [](const engine::Resources& resources, std::vector<std::string>& problems,
+                                    std::vector<std::string>&) {
+    std::function<void(const std::string&, const nlohmann::json&)> walk = [&](const std::string& from,
+                                                                             const nlohmann::json& node) {
+      if (!node.is_object()) return;
+      if (node.contains("template") && node["template"].is_string()) {
+        std::string name = node["template"];
+        if (!engine::Resources::IsSafeName(name) || !resources.Exists(name))
+          problems.push_back(from + " builds the missing template " + name);
+      }
+      if (node.contains("children") && node["children"].is_array())
+        for (const auto& child : node["children"]) walk(from, child);
+    };
+    for (const std::string& name : resources.List("Prefabs")) {
+      auto text = resources.TryLoadText(name);
+      if (!text) continue;
+      walk(name, nlohmann::json::parse(*text, nullptr, false));
+    }
+  });
   check.Register("Text/Strings/", [](const std::string& text, std::vector<std::string>& problems) {
     for (const std::string& p : common::Strings::Check(text)) problems.push_back(p);
+  });
+  check.Register("Settings/SaveFormat", [](const std::string& text, std::vector<std::string>& problems) {
+    // The salt's value is never printed, only what is wrong with it.
+    auto doc = nlohmann::json::parse(text, nullptr, false);
+    auto it = doc.is_object() ? doc.find("saveSalt") : doc.end();
+    if (!doc.is_object() || it == doc.end() || !it->is_string()) {
+      problems.push_back("needs a \"saveSalt\" text");
+      return;
+    }
+    const std::string salt = it->get<std::string>();
+    bool alnum = std::all_of(salt.begin(), salt.end(), [](char c) {
+      return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+    });
+    if (salt.size() != 51 || !alnum) problems.push_back("\"saveSalt\" must be 51 letters and digits");
   });
   check.Register("Settings/Layers", [](const std::string& text, std::vector<std::string>& problems) {
     auto doc = nlohmann::json::parse(text, nullptr, false);

@@ -2,6 +2,7 @@
 
 #include "app/PlayScene.h"
 #include "common/SingleInstance.h"
+#include "profile/PlayerInfo.h"
 
 #include <atomic>
 #include <chrono>
@@ -36,6 +37,9 @@ bool GameApp::Init() {
   if (!strings.Load(engine_->resources(), "English")) {
     engine::Log::Error("The English string table is missing; texts show their keys.");
   }
+  // The profile loads before the scene so everything built next finds it; it
+  // saves itself when the application quits.
+  PlayerInfo::Instance();
   BuildPlayScene(*engine_, options_);
   return true;
 }

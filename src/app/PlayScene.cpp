@@ -1,49 +1,100 @@
 #include "app/PlayScene.h"
 
 #include "app/Options.h"
+#include "character/Character.h"
+#include "character/GameCamera.h"
+#include "engine/Animation.h"
 #include "engine/Camera.h"
 #include "engine/Engine.h"
 #include "engine/Renderer.h"
+#include "engine/ui/Staging.h"
+#include "engine/ui/Template.h"
+#include "common/LanguageKey.h"
+#include "common/Strings.h"
+#include "run/CharacterStats.h"
+#include "run/Game.h"
+#include "services/ANALYTICS.h"
 #include "track/TrackSetup.h"
+#include "ui/IngameScreen.h"
+#include "ui/StandInScreens.h"
+#include "ui/UIScreenController.h"
 
 namespace app {
 namespace {
 
-// Stand-in content until the run is built: a slowly turning box in front of
-// the camera, so the window and screenshots show that drawing works.
-class Turntable : public engine::Component {
- public:
-  void Update() override { transform()->Rotate({0.0f, 45.0f * engine().time().deltaTime(), 0.0f}); }
-};
+// The camera hangs under a rig whose animation plays the intro pan and the
+// menu idle; the run moves the camera itself.
+void AddCamera(engine::Scene& scene) {
+  engine::GameObject* rig = scene.CreateObject("CameraRig");
+  auto* pans = rig->AddComponent<engine::Animation>();
+  pans->AddClip("startPan", 2.0f);
+  pans->AddClip("menuIdle", 4.0f, true);
+
+  engine::GameObject* cam = scene.CreateObject("Main Camera", rig->transform());
+  cam->SetTag("MainCamera");
+  auto* camera = cam->AddComponent<engine::Camera>();
+  camera->backgroundColor = {0.55f, 0.75f, 0.95f, 1.0f};
+  cam->AddComponent<GameCamera>();
+}
+
+// The track and every piece variant, parked until a run lays them.
+void AddTrack(engine::Engine& engine) { BuildTrackScene(engine); }
+
+// Until obstacles exist the runner meets a placeholder one every 2,000 units
+// (250 m), so a run ends and the whole loop is exercised.
+void AddCharacter(engine::Scene& scene) {
+  engine::GameObject* go = scene.CreateObject("Character");
+  auto* character = go->AddComponent<Character>();
+  character->standInHitDistance = 2000.0f;
+  go->AddComponent<CharacterStats>();
+}
+
+void AddUi(engine::Scene& scene) {
+  engine::GameObject* root = scene.CreateObject("UI Root");
+  root->AddComponent<UIScreenController>();
+  root->AddComponent<IngameScreen>();
+  root->AddComponent<StandInScreens>();
+}
+
+void AddServices(engine::Scene& scene) { scene.CreateObject("Analytics")->AddComponent<ANALYTICS>(); }
+
+// Game takes everything above when it wakes, so it comes last.
+void AddGame(engine::Scene& scene) { scene.CreateObject("Game")->AddComponent<Game>(); }
+
+// "--screen IngameUI" shows a run in progress: one frame stages the menu as
+// the game starts, then play is pressed.
+void RegisterRunStager() {
+  engine::ui::RegisterScreenStager("IngameUI", [](engine::Engine& e, const std::string& name) {
+    e.Frame(1.0 / 60.0);
+    Game* game = Game::Instance();
+    UIScreenController* ui = UIScreenController::Instance();
+    if (!game || !ui) return false;
+    game->StartNewRun(false);
+    ui->PushScreen(name);
+    return true;
+  });
+}
 
 }  // namespace
 
 void BuildPlayScene(engine::Engine& engine, const Options& /*options*/) {
+  // Templates name their texts by key; they read the current language.
+  engine::ui::Templates::SetTextLookup([](const std::string& key) -> std::optional<std::string> {
+    common::LanguageKey k;
+    engine::Engine* e = engine::Engine::CurrentOrNull();
+    if (!e || !common::LanguageKeyFromName(key, k)) return std::nullopt;
+    const auto& strings = e->Service<common::Strings>();
+    if (!strings.Has(k)) return std::nullopt;
+    return strings.Get(k);
+  });
   engine::Scene& scene = engine.scene();
-
-  engine::GameObject* cam = scene.CreateObject("Main Camera");
-  cam->SetTag("MainCamera");
-  cam->transform()->SetPosition({0.0f, 12.0f, -30.0f});
-  cam->transform()->LookAt({0.0f, 2.0f, 0.0f});
-  engine::Camera* camera = cam->AddComponent<engine::Camera>();
-  camera->backgroundColor = {0.55f, 0.75f, 0.95f, 1.0f};
-
-  // The track and every piece variant, parked until a run lays them.
-  BuildTrackScene(engine);
-
-  engine::GameObject* box = scene.CreateObject("PlaceholderBox");
-  box->transform()->SetPosition({0.0f, 4.0f, 0.0f});
-  auto* r = box->AddComponent<engine::MeshRenderer>();
-  r->mesh = engine::MeshKind::Box;
-  r->meshSize = {8.0f, 8.0f, 8.0f};
-  r->color = {0.9f, 0.45f, 0.2f, 1.0f};
-  box->AddComponent<Turntable>();
-
-  engine::GameObject* ground = scene.CreateObject("PlaceholderGround");
-  auto* g = ground->AddComponent<engine::MeshRenderer>();
-  g->mesh = engine::MeshKind::Plane;
-  g->meshSize = {60.0f, 0.0f, 60.0f};
-  g->color = {0.35f, 0.55f, 0.3f, 1.0f};
+  AddCamera(scene);
+  AddTrack(engine);
+  AddCharacter(scene);
+  AddUi(scene);
+  AddServices(scene);
+  AddGame(scene);
+  RegisterRunStager();
 }
 
 }  // namespace app

@@ -1,6 +1,10 @@
 // Named animation clips with length, play, cross-fade, queueing and speed.
 // The engine only keeps time and weights; the front end poses models from
-// the clip names and times.
+// the clip names and times. The runner figure understands clips whose names
+// contain (any case): "run", "jump", "roll", "dodgeleft"/"dodgeright" (a lane
+// change; also "left"/"right" alone), "turnleft"/"turnright", "stumble",
+// "death" (or "die"), "idle", "fly" (jetpack), "land", "hang"; the strongest
+// weights blend, so cross-fades show as blends.
 #pragma once
 
 #include "engine/Component.h"

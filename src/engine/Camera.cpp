@@ -39,6 +39,9 @@ Mat4 Camera::ProjectionMatrix() const {
   return glm::perspectiveLH_NO(fieldOfView * kDeg2Rad, aspect(), nearClipPlane, farClipPlane);
 }
 
+void Camera::OnEnable() { engine().Service<PresentationRegistry>().Add(this); }
+void Camera::OnDisable() { engine().Service<PresentationRegistry>().Remove(this); }
+
 Camera* Camera::main(Engine& engine) {
   for (Camera* c : engine.scene().FindObjectsOfType<Camera>()) {
     if (c->enabled() && c->gameObject()->CompareTag("MainCamera")) return c;

@@ -24,6 +24,10 @@ class Camera : public Component {
   Mat4 ProjectionMatrix() const;  // left-handed view space, z forward
 
   static Camera* main(Engine& engine);
+
+  // Registered with the presentation registry while enabled on an active object.
+  void OnEnable() override;
+  void OnDisable() override;
 };
 
 }  // namespace engine

@@ -16,6 +16,7 @@
 #include "engine/Scene.h"
 #include "engine/Scheduler.h"
 #include "engine/Time.h"
+#include "engine/physics/Layers.h"
 #include "engine/physics/Physics.h"
 
 #include <memory>

@@ -10,25 +10,41 @@ RoutineId Scheduler::Start(const void* owner, Routine routine) {
   if (!routine.Valid()) return 0;
   RoutineId id = nextId_++;
   // Registered before the first step so that StopAll from inside it applies.
+  size_t slot = entries_.size();
   entries_.push_back({id, owner, routine, false});
-  ++ticking_;
+  ++routineCount_[owner];
+  ++ticking_;  // no compaction while it runs, so the slot stays put
   bool alive = routine.Step();
   --ticking_;
-  for (Entry& e : entries_)
-    if (e.id == id && !alive) e.stopped = true;
+  if (!alive) MarkStopped(entries_[slot]);
   if (ticking_ == 0) Compact();
   return alive ? id : 0;
 }
 
+void Scheduler::MarkStopped(Entry& e) {
+  if (e.stopped) return;
+  e.stopped = true;
+  auto it = routineCount_.find(e.owner);
+  if (it != routineCount_.end() && --it->second <= 0) routineCount_.erase(it);
+}
+
+void Scheduler::MarkCancelled(Call& c) {
+  if (c.cancelled) return;
+  c.cancelled = true;
+  auto it = callCount_.find(c.owner);
+  if (it != callCount_.end() && --it->second <= 0) callCount_.erase(it);
+}
+
 void Scheduler::Stop(RoutineId id) {
   for (Entry& e : entries_)
-    if (e.id == id) e.stopped = true;
+    if (e.id == id) MarkStopped(e);
   if (ticking_ == 0) Compact();
 }
 
 void Scheduler::StopAll(const void* owner) {
+  if (routineCount_.find(owner) == routineCount_.end()) return;
   for (Entry& e : entries_)
-    if (e.owner == owner) e.stopped = true;
+    if (e.owner == owner) MarkStopped(e);
   if (ticking_ == 0) Compact();
 }
 
@@ -39,9 +55,8 @@ bool Scheduler::IsRunning(RoutineId id) const {
 }
 
 int Scheduler::CountOwnedBy(const void* owner) const {
-  int n = 0;
-  for (const Entry& e : entries_) n += (e.owner == owner && !e.stopped) ? 1 : 0;
-  return n;
+  auto it = routineCount_.find(owner);
+  return it == routineCount_.end() ? 0 : it->second;
 }
 
 int Scheduler::Count() const {
@@ -52,16 +67,19 @@ int Scheduler::Count() const {
 
 void Scheduler::Invoke(const void* owner, const std::string& name, float delay, std::function<void()> fn) {
   calls_.push_back({owner, name, time_.timeDouble() + delay, std::move(fn), false});
+  ++callCount_[owner];
 }
 
 void Scheduler::CancelInvoke(const void* owner, const std::string& name) {
+  if (callCount_.find(owner) == callCount_.end()) return;
   for (Call& c : calls_)
-    if (c.owner == owner && c.name == name) c.cancelled = true;
+    if (c.owner == owner && c.name == name) MarkCancelled(c);
 }
 
 void Scheduler::CancelInvokes(const void* owner) {
+  if (callCount_.find(owner) == callCount_.end()) return;
   for (Call& c : calls_)
-    if (c.owner == owner) c.cancelled = true;
+    if (c.owner == owner) MarkCancelled(c);
 }
 
 bool Scheduler::IsInvoking(const void* owner, const std::string& name) const {
@@ -82,18 +100,14 @@ void Scheduler::Tick() {
   for (size_t i = 0; i < count; ++i) {
     if (entries_[i].stopped) continue;
     Routine r = entries_[i].routine;  // the vector may grow while r runs
-    RoutineId id = entries_[i].id;
-    if (!r.Step()) {
-      for (Entry& e : entries_)
-        if (e.id == id) e.stopped = true;
-    }
+    if (!r.Step()) MarkStopped(entries_[i]);
   }
   size_t callCount = calls_.size();
   double now = time_.timeDouble();
   for (size_t i = 0; i < callCount; ++i) {
     if (calls_[i].cancelled || calls_[i].dueAt > now) continue;
-    calls_[i].cancelled = true;
     auto fn = std::move(calls_[i].fn);
+    MarkCancelled(calls_[i]);
     if (fn) fn();
   }
   --ticking_;

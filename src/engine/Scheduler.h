@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace engine {
@@ -56,12 +57,18 @@ class Scheduler {
     bool cancelled;
   };
   void Compact();
+  void MarkStopped(Entry& e);
+  void MarkCancelled(Call& c);
 
   const Time& time_;
   std::vector<Entry> entries_;
   std::vector<Call> calls_;
   RoutineId nextId_ = 1;
   int ticking_ = 0;
+  // Live routines and pending calls per owner: deactivating a big subtree
+  // asks every component, and most own nothing.
+  std::unordered_map<const void*, int> routineCount_;
+  std::unordered_map<const void*, int> callCount_;
 };
 
 }  // namespace engine

@@ -1,9 +1,11 @@
 #include "front/FrontApp.h"
 
 #include "app/GameApp.h"
+#include "engine/ui/Staging.h"
 #include "front/GlRenderer.h"
 #include "front/InputMapper.h"
 #include "front/Png.h"
+#include "front/Showcase.h"
 #include "front/Window.h"
 
 #include <SDL.h>
@@ -23,27 +25,54 @@ struct Front {
       std::fprintf(stderr, "runner: no window: %s\n", error.c_str());
       return false;
     }
-    if (!renderer.Init(error)) {
+    if (!renderer.Init(game.engine(), error)) {
       std::fprintf(stderr, "runner: renderer: %s\n", error.c_str());
       return false;
     }
+    UpdateScreen(game);
+    // Drag thresholds and banner heights are measured in dots per inch.
+    float ddpi = 0.0f;
+    if (SDL_GetDisplayDPI(SDL_GetWindowDisplayIndex(window.handle()), &ddpi, nullptr, nullptr) == 0 && ddpi > 0.0f)
+      game.engine().screen().dpi = ddpi;
     return true;
   }
-  void Present(app::GameApp& game) {
+  // The engine's screen size follows the drawable, so cameras and the UI
+  // see the real aspect ratio before the first frame runs.
+  void UpdateScreen(app::GameApp& game) {
     int w = 0, h = 0;
     window.DrawableSize(w, h);
     game.engine().screen().width = w;
     game.engine().screen().height = h;
-    renderer.Draw(game.engine(), w, h);
+  }
+  void Present(app::GameApp& game) {
+    UpdateScreen(game);
+    renderer.Draw(game.engine(), game.engine().screen().width, game.engine().screen().height);
   }
 };
+
+// "--screen": a renderer showcase, a registered stager, or a template.
+bool Stage(app::GameApp& game, const std::string& name) {
+  if (name.empty()) return true;
+  ShowcaseOptions showcase;
+  if (ParseShowcaseName(name, showcase)) {
+    BuildShowcase(game.engine(), showcase);
+    return true;
+  }
+  bool alone = !engine::ui::HasScreenStager(name);
+  if (!engine::ui::StageScreen(game.engine(), name)) return false;
+  // Said so a reader of the picture knows nothing drives the screen yet.
+  if (alone) std::fprintf(stderr, "runner: staged %s from its template alone\n", name.c_str());
+  return true;
+}
 
 }  // namespace
 
 int RunWindow(app::GameApp& game) {
   Front f;
   if (!f.Open(game, false)) return -1;
+  if (!Stage(game, game.options().screen)) return 1;
   InputMapper input(game.engine());
+  input.OpenDevices();
   Uint64 last = SDL_GetPerformanceCounter();
   const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
   bool running = true;
@@ -55,9 +84,12 @@ int RunWindow(app::GameApp& game) {
     Uint64 now = SDL_GetPerformanceCounter();
     double dt = static_cast<double>(now - last) / freq;
     last = now;
+    f.UpdateScreen(game);
     game.Frame(dt);
     f.Present(game);
     f.window.Swap();
+    // Out of focus, a phone would be asleep: draw less and spare the battery.
+    if (!input.focused()) SDL_Delay(50);
   }
   game.engine().Quit();
   return 0;
@@ -68,8 +100,12 @@ int RunScreenshot(app::GameApp& game) {
   bool hidden = driver && std::string(driver) == "offscreen";
   Front f;
   if (!f.Open(game, hidden)) return 1;
-  InputMapper input(game.engine());
   const app::Options& o = game.options();
+  if (!Stage(game, o.screen)) {
+    std::fprintf(stderr, "runner: cannot stage the screen %s\n", o.screen.c_str());
+    return 1;
+  }
+  InputMapper input(game.engine());
   for (int i = 0; i < o.frames; ++i) {
     input.BeginFrame();
     SDL_Event e;

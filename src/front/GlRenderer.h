@@ -1,9 +1,11 @@
-// Draws the scene with OpenGL ES 3.0: every visible renderer as its mesh
-// kind, lit by one sun, cleared to the main camera's sky colour. The game's
-// frame is left-handed (z forward); the flip to GL's frame happens here only.
+// Draws a frame with OpenGL ES 3.0: the 3D scene from the main camera, then
+// every UI root on top. Gathering (CPU) and submitting (GL) are separate
+// steps so the benchmark can time the front's own work apart from the driver.
 #pragma once
 
-#include "engine/Math.h"
+#include "front/SceneFrame.h"
+#include "front/SceneRenderer.h"
+#include "front/UiRenderer.h"
 
 #include <cstdint>
 #include <string>
@@ -17,25 +19,25 @@ namespace front {
 
 class GlRenderer {
  public:
-  GlRenderer() = default;
-  ~GlRenderer();
-  GlRenderer(const GlRenderer&) = delete;
-  GlRenderer& operator=(const GlRenderer&) = delete;
-
-  bool Init(std::string& error);
+  bool Init(engine::Engine& engine, std::string& error);
+  // Gather, then submit.
   void Draw(engine::Engine& engine, int width, int height);
+  // The CPU half of Draw: reads the scene and the UI into frame lists.
+  void Gather(engine::Engine& engine, int width, int height);
+  // The GL half: draws what Gather collected.
+  void Submit(int width, int height);
   // The current back buffer as RGBA rows, top row first.
   std::vector<uint8_t> ReadPixels(int width, int height) const;
 
+  const SceneFrame& sceneFrame() const { return scene_; }
+  const UiFrame& uiFrame() const { return ui_; }
+  int drawCalls() const { return sceneRenderer_.drawCalls() + uiRenderer_.drawCalls(); }
+
  private:
-  struct Mesh {
-    unsigned vao = 0, vbo = 0;
-    int count = 0;
-  };
-  Mesh MakeMesh(const std::vector<float>& interleaved);
-  unsigned program_ = 0;
-  int uMvp_ = -1, uModel_ = -1, uColor_ = -1, uSun_ = -1;
-  Mesh cube_, plane_;
+  SceneRenderer sceneRenderer_;
+  UiRenderer uiRenderer_;
+  SceneFrame scene_;
+  UiFrame ui_;
 };
 
 }  // namespace front

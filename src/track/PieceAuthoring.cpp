@@ -23,9 +23,10 @@ constexpr int kNoReviveHideLayer = 16;
 constexpr float kCarLength = 26.0f;
 constexpr float kCarGap = 2.0f;
 constexpr float kCornerReach = 30.0f;  // half the width of the square at a corner
-constexpr float kCoinHeight = 5.0f;
+constexpr float kCoinHeight = 4.5f;
 constexpr float kCoinStep = 16.0f;
 constexpr float kArcLength = 120.0f;
+constexpr float kMaxSlabLength = 100.0f;
 
 // Deterministic scatter for scenery, seeded by the variant's name, so a
 // variant looks the same on every start and every machine.
@@ -915,7 +916,18 @@ std::vector<Chunk> Chunks(const PiecePath& path, float from, float to, float bre
       c.b = path.At(to).position;
       c.sb = to;
     }
-    clipped.push_back(c);
+    // Long slabs never turn opaque (a renderer as long as the track's opaque
+    // reach stays fading), so straight runs are cut into short slabs.
+    int parts = std::max(1, static_cast<int>(std::ceil((c.sb - c.sa) / kMaxSlabLength)));
+    for (int k = 0; k < parts; ++k) {
+      float u0 = static_cast<float>(k) / static_cast<float>(parts), u1 = static_cast<float>(k + 1) / static_cast<float>(parts);
+      Chunk part = c;
+      part.a = c.a + (c.b - c.a) * u0;
+      part.b = c.a + (c.b - c.a) * u1;
+      part.sa = c.sa + (c.sb - c.sa) * u0;
+      part.sb = c.sa + (c.sb - c.sa) * u1;
+      clipped.push_back(part);
+    }
   }
   return clipped;
 }

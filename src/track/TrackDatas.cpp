@@ -119,7 +119,7 @@ const PieceTypeDefine* TrackDatas::FindDefineByType(PieceType type) {
 
 bool TrackDatas::TutorialCompleted() {
   TrackDatas& self = Instance();
-  return self.isTutorialCompleted ? self.isTutorialCompleted() : false;
+  return self.isTutorialCompleted ? self.isTutorialCompleted() : true;
 }
 
 EnvType TrackDatas::CalcFirstEnvType() {

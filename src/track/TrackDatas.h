@@ -28,8 +28,10 @@ class TrackDatas {
   bool EnvSetRandom = false;                // the first environment is drawn from a list
   std::vector<int> EnvSetOrder;             // the fixed list
   std::optional<std::vector<int>> EnvRandomType;  // the list to draw from
-  // Answers whether the player has completed the tutorial; the profile sets
-  // it. Unset, the catalogue assumes a fresh player (tutorial not completed).
+  // Answers whether the player has completed the tutorial, from the profile.
+  // Unset, the tutorial counts as completed: the tutorial's own triggers end
+  // it, and a run laid with the tutorial piece but without them could never
+  // leave it. Whoever brings those triggers sets this.
   std::function<bool()> isTutorialCompleted;
 
   // Loading (at application start).

@@ -18,7 +18,7 @@ void EnsureCoinPool(engine::Engine& engine) {
     engine::GameObject* go = scene.CreateObject("Coin");
     auto* r = go->AddComponent<engine::MeshRenderer>();
     r->mesh = engine::MeshKind::Coin;
-    r->meshSize = {6.0f, 6.0f, 1.2f};
+    r->meshSize = {4.5f, 4.5f, 0.9f};
     r->SetSharedMaterial(gold);
     TrackObject::For(go);
     return go;

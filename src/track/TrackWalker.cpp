@@ -7,21 +7,28 @@
 
 using engine::Vec3;
 
-TrackWalker::TrackWalker(Track& track, uint64_t seed) : track_(track), random_(seed) {
+TrackWalker::TrackWalker(Track& track, uint64_t seed, bool claimRunner)
+    : track_(track), random_(seed), claimRunner_(claimRunner) {
   engine::GameObject* go = track.gameObject()->scene().CreateObject("TrackWalker");
   body_ = go->transform();
-  track_.runner.onTrackPiece = [this] { return piece_; };
-  track_.runner.transform = body_;
+  if (claimRunner_) {
+    track_.runner.onTrackPiece = [this] { return piece_; };
+    track_.runner.transform = body_;
+  }
 }
 
 TrackWalker::~TrackWalker() {
+  if (!claimRunner_) return;
   track_.runner.onTrackPiece = nullptr;
   track_.runner.transform = nullptr;
   track_.runner.startOn = nullptr;
 }
 
+engine::Vec3 TrackWalker::position() const { return body_->position(); }
+engine::Vec3 TrackWalker::forward() const { return body_->forward(); }
+
 void TrackWalker::Begin(EnvType env) {
-  track_.runner.startOn = [this](TrackPiece* root) { Enter(root); };
+  if (claimRunner_) track_.runner.startOn = [this](TrackPiece* root) { Enter(root); };
   track_.Restart();
   z_ = 0.0f;
   turn_ = 0;
@@ -42,6 +49,11 @@ void TrackWalker::Enter(TrackPiece* piece) {
     track_.CleanupWhenTurnOnJunction(piece_, !piece_->UseAlternaterGeneratedPath);
   }
   piece_->SetCurrentSegment(0);
+  const std::vector<Vec3>& path = piece_->PathInUse();
+  if (path.size() >= 2) {
+    Vec3 dir = engine::Normalize(path[1] - path[0]);
+    body_->SetPositionAndRotation(path[0], engine::LookRotation(Vec3(dir.x, 0.0f, dir.z) + Vec3(0, 0, 1e-6f), engine::kUp));
+  }
   if (onEnterPiece) onEnterPiece(piece_);
   track_.CleanupTrackPieces(z_);
 }

@@ -6,6 +6,7 @@
 // checks and the tests use it; the game's runner does the same work itself.
 #pragma once
 
+#include "engine/Math.h"
 #include "engine/Random.h"
 #include "track/TrackTypes.h"
 
@@ -20,13 +21,21 @@ class TrackPiece;
 
 class TrackWalker {
  public:
-  TrackWalker(Track& track, uint64_t seed);
+  // With claimRunner the walker is the track's runner (its piece and its
+  // transform); without, its owner links the runner and calls Enter itself.
+  TrackWalker(Track& track, uint64_t seed, bool claimRunner = true);
   ~TrackWalker();
 
   // Restarts the track and starts a run in env.
   void Begin(EnvType env);
   // Moves the point on by distance along the path in use.
   void Step(float distance);
+  // Makes piece the one the point is on, at its start.
+  void Enter(TrackPiece* piece);
+
+  // The point on the centre line and the running direction there.
+  engine::Vec3 position() const;
+  engine::Vec3 forward() const;
 
   TrackPiece* piece() const { return piece_; }
   float z() const { return z_; }
@@ -38,11 +47,11 @@ class TrackWalker {
   std::function<void(TrackPiece*)> onEnterPiece;
 
  private:
-  void Enter(TrackPiece* piece);
   void LayTrackChunks(TrackPiece* piece, float ahead, int length, int turn);
 
   Track& track_;
   engine::Random random_;
+  bool claimRunner_ = true;
   engine::Transform* body_ = nullptr;
   TrackPiece* piece_ = nullptr;
   int segment_ = 0;

@@ -36,7 +36,9 @@ TEST(RandomizerHold, PatternBands) {
     ASSERT_EQ(kept.size(), 1u) << c.z;
     EXPECT_EQ(kept[0], hold->children[static_cast<size_t>(c.child)]) << "z " << c.z;
     for (GameObject* child : hold->children)
-      if (child != kept[0]) EXPECT_FALSE(child->activeSelf());
+      if (child != kept[0]) {
+        EXPECT_FALSE(child->activeSelf());
+      }
   }
 }
 

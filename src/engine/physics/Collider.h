@@ -60,6 +60,8 @@ class Collider : public Component {
   bool inMovedList = false;
   uint32_t queryStamp = 0;
   uint32_t id = 0;
+  int allIndex = -1;  // slot in the world's list, for O(1) removal
+  bool registeredMoving = false;
 
  protected:
   virtual void BuildWorld() const = 0;

@@ -43,20 +43,27 @@ int Physics::CellCoord(float v) {
 }
 
 void Physics::Register(Collider* c) {
-  if (std::find(all_.begin(), all_.end(), c) != all_.end()) return;
+  if (c->allIndex >= 0) return;
   if (c->id == 0) c->id = nextId_++;
+  c->allIndex = static_cast<int>(all_.size());
   all_.push_back(c);
-  if (c->IsMoving()) moving_.push_back(c);
+  c->registeredMoving = c->IsMoving();
+  if (c->registeredMoving) moving_.push_back(c);
   c->RefreshGeometry();
   Insert(c);
 }
 
 void Physics::Unregister(Collider* c) {
-  auto it = std::find(all_.begin(), all_.end(), c);
-  if (it == all_.end()) return;
-  all_.erase(it);
-  std::erase(moving_, c);
-  std::erase(moved_, c);
+  if (c->allIndex < 0) return;
+  // Swap-remove: track pieces enable and disable hundreds of colliders at once.
+  size_t idx = static_cast<size_t>(c->allIndex);
+  all_[idx] = all_.back();
+  all_[idx]->allIndex = static_cast<int>(idx);
+  all_.pop_back();
+  c->allIndex = -1;
+  if (c->registeredMoving) std::erase(moving_, c);
+  c->registeredMoving = false;
+  if (c->inMovedList) std::erase(moved_, c);
   c->inMovedList = false;
   Remove(c);
   // Exits first, so a handler that re-enables the collider sees a clean state.

@@ -1,0 +1,233 @@
+#include "front/FigurePose.h"
+
+#include "engine/Animation.h"
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include <cctype>
+
+namespace front {
+namespace {
+
+using engine::Mat4;
+using engine::Vec3;
+
+constexpr float kTau = 2.0f * engine::kPi;
+
+bool Has(const std::string& s, const char* word) { return s.find(word) != std::string::npos; }
+
+Mat4 T(float x, float y, float z) { return glm::translate(Mat4(1.0f), Vec3(x, y, z)); }
+Mat4 S(float x, float y, float z) { return glm::scale(Mat4(1.0f), Vec3(x, y, z)); }
+Mat4 Rx(float deg) { return glm::rotate(Mat4(1.0f), deg * engine::kDeg2Rad, Vec3(1, 0, 0)); }
+Mat4 Ry(float deg) { return glm::rotate(Mat4(1.0f), deg * engine::kDeg2Rad, Vec3(0, 1, 0)); }
+Mat4 Rz(float deg) { return glm::rotate(Mat4(1.0f), deg * engine::kDeg2Rad, Vec3(0, 0, 1)); }
+
+float Ease(float t) { return t * t * (3.0f - 2.0f * t); }
+
+FigurePose RunPose(float p) {
+  FigurePose f;
+  float s = std::sin(kTau * p), c = std::cos(kTau * p);
+  f.rootPitch = 12.0f;
+  f.rootOffset.y = 0.025f * std::fabs(c);
+  f.hipPitch[0] = 45.0f * s;
+  f.hipPitch[1] = -45.0f * s;
+  // The knee folds while the leg travels forward under the body.
+  f.knee[0] = 15.0f + 70.0f * std::max(0.0f, c);
+  f.knee[1] = 15.0f + 70.0f * std::max(0.0f, -c);
+  f.shoulderPitch[0] = -40.0f * s;
+  f.shoulderPitch[1] = 40.0f * s;
+  f.shoulderRoll[0] = f.shoulderRoll[1] = 8.0f;
+  f.elbow[0] = f.elbow[1] = 85.0f;
+  f.headPitch = -8.0f;
+  return f;
+}
+
+}  // namespace
+
+FigureMotion MotionForClip(const std::string& clipName) {
+  std::string n;
+  for (char ch : clipName) n += static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+  // Order matters: "turnleft" must not read as a dodge, "death" beats all.
+  if (Has(n, "death") || Has(n, "die")) return FigureMotion::Death;
+  if (Has(n, "stumble")) return FigureMotion::Stumble;
+  if (Has(n, "roll")) return FigureMotion::Roll;
+  if (Has(n, "turn")) return Has(n, "right") ? FigureMotion::TurnRight : FigureMotion::TurnLeft;
+  if (Has(n, "jump")) return FigureMotion::Jump;
+  if (Has(n, "land")) return FigureMotion::Land;
+  if (Has(n, "fly") || Has(n, "jetpack")) return FigureMotion::Fly;
+  if (Has(n, "hang")) return FigureMotion::Hang;
+  if (Has(n, "left")) return FigureMotion::DodgeLeft;
+  if (Has(n, "right")) return FigureMotion::DodgeRight;
+  if (Has(n, "run") || Has(n, "sprint")) return FigureMotion::Run;
+  return FigureMotion::Idle;
+}
+
+FigurePose PoseFor(FigureMotion motion, float t) {
+  const float loopT = t - std::floor(t);
+  const float once = engine::Clamp01(t);
+  const float bell = std::sin(engine::kPi * once);  // 0 -> 1 -> 0 over a one-shot clip
+  FigurePose f;
+  switch (motion) {
+    case FigureMotion::Idle:
+      f.spinePitch = 2.0f * std::sin(kTau * loopT);
+      f.shoulderRoll[0] = f.shoulderRoll[1] = 6.0f;
+      f.elbow[0] = f.elbow[1] = 10.0f;
+      break;
+    case FigureMotion::Run: f = RunPose(loopT); break;
+    case FigureMotion::Jump:
+      f.rootPitch = 5.0f;
+      f.rootOffset.y = 0.05f * bell;
+      f.hipPitch[0] = 70.0f * bell;
+      f.hipPitch[1] = 25.0f * bell;
+      f.knee[0] = 100.0f * bell;
+      f.knee[1] = 60.0f * bell + 10.0f;
+      f.shoulderPitch[0] = f.shoulderPitch[1] = 130.0f * bell;
+      f.shoulderRoll[0] = f.shoulderRoll[1] = 25.0f;
+      f.elbow[0] = f.elbow[1] = 20.0f;
+      break;
+    case FigureMotion::Roll:
+      // A tucked forward somersault, low to the ground.
+      f.rootPitch = 360.0f * Ease(once);
+      f.rootOffset.y = -0.22f;
+      f.spinePitch = 45.0f;
+      f.headPitch = 30.0f;
+      f.hipPitch[0] = f.hipPitch[1] = 110.0f;
+      f.knee[0] = f.knee[1] = 135.0f;
+      f.shoulderPitch[0] = f.shoulderPitch[1] = 60.0f;
+      f.elbow[0] = f.elbow[1] = 120.0f;
+      break;
+    case FigureMotion::DodgeLeft:
+    case FigureMotion::DodgeRight: {
+      float side = motion == FigureMotion::DodgeLeft ? 1.0f : -1.0f;
+      f = RunPose(loopT * 2.0f - std::floor(loopT * 2.0f));
+      f.rootRoll = 22.0f * side * bell;
+      f.rootYaw = -15.0f * side * bell;
+      f.shoulderRoll[side > 0 ? 1 : 0] = 45.0f * bell;
+      break;
+    }
+    case FigureMotion::TurnLeft:
+    case FigureMotion::TurnRight: {
+      float side = motion == FigureMotion::TurnLeft ? -1.0f : 1.0f;
+      f = RunPose(loopT);
+      f.rootYaw = 35.0f * side * bell;
+      f.rootRoll = -12.0f * side * bell;
+      break;
+    }
+    case FigureMotion::Stumble:
+      f.rootPitch = 25.0f * bell;
+      f.spinePitch = 20.0f * bell;
+      f.hipPitch[0] = 40.0f * bell;
+      f.hipPitch[1] = -20.0f * bell;
+      f.knee[0] = f.knee[1] = 30.0f;
+      f.shoulderPitch[0] = 80.0f * std::sin(kTau * 2.0f * once);
+      f.shoulderPitch[1] = -80.0f * std::sin(kTau * 2.0f * once);
+      f.shoulderRoll[0] = f.shoulderRoll[1] = 60.0f * bell;
+      break;
+    case FigureMotion::Death: {
+      // Knocked flat on the back, arms thrown out.
+      float e = Ease(once);
+      f.rootPitch = -90.0f * e;
+      f.rootOffset.y = -0.42f * e;
+      f.headPitch = 20.0f * e;
+      f.shoulderRoll[0] = f.shoulderRoll[1] = 75.0f * e;
+      f.shoulderPitch[0] = f.shoulderPitch[1] = 30.0f * e;
+      f.hipRoll[0] = f.hipRoll[1] = 12.0f * e;
+      f.knee[0] = 30.0f * e;
+      break;
+    }
+    case FigureMotion::Fly:
+      f.rootPitch = 35.0f;
+      f.hipPitch[0] = f.hipPitch[1] = -15.0f;
+      f.knee[0] = 25.0f + 10.0f * std::sin(kTau * loopT);
+      f.knee[1] = 25.0f - 10.0f * std::sin(kTau * loopT);
+      f.shoulderPitch[0] = f.shoulderPitch[1] = 25.0f;
+      f.shoulderRoll[0] = f.shoulderRoll[1] = 30.0f;
+      f.elbow[0] = f.elbow[1] = 30.0f;
+      break;
+    case FigureMotion::Land:
+      f.rootOffset.y = -0.08f * (1.0f - once);
+      f.rootPitch = 15.0f * (1.0f - once);
+      f.hipPitch[0] = f.hipPitch[1] = 45.0f * (1.0f - once);
+      f.knee[0] = f.knee[1] = 80.0f * (1.0f - once);
+      f.shoulderPitch[0] = f.shoulderPitch[1] = 30.0f;
+      break;
+    case FigureMotion::Hang:
+      f.shoulderPitch[0] = f.shoulderPitch[1] = 170.0f;
+      f.hipPitch[0] = 10.0f * std::sin(kTau * loopT);
+      f.hipPitch[1] = -10.0f * std::sin(kTau * loopT);
+      break;
+  }
+  return f;
+}
+
+FigurePose BlendPoses(const std::vector<std::pair<FigurePose, float>>& poses) {
+  float total = 0.0f;
+  for (const auto& [p, w] : poses) total += std::max(0.0f, w);
+  if (total <= 0.0f) return PoseFor(FigureMotion::Idle, 0.0f);
+  FigurePose o;
+  o.rootOffset = Vec3(0.0f);
+  auto add = [&](float& dst, float src, float w) { dst += src * w; };
+  for (const auto& [p, raw] : poses) {
+    float w = std::max(0.0f, raw) / total;
+    o.rootOffset += p.rootOffset * w;
+    add(o.rootPitch, p.rootPitch, w);
+    add(o.rootRoll, p.rootRoll, w);
+    add(o.rootYaw, p.rootYaw, w);
+    add(o.spinePitch, p.spinePitch, w);
+    add(o.headPitch, p.headPitch, w);
+    for (int i = 0; i < 2; ++i) {
+      add(o.shoulderPitch[i], p.shoulderPitch[i], w);
+      add(o.shoulderRoll[i], p.shoulderRoll[i], w);
+      add(o.elbow[i], p.elbow[i], w);
+      add(o.hipPitch[i], p.hipPitch[i], w);
+      add(o.hipRoll[i], p.hipRoll[i], w);
+      add(o.knee[i], p.knee[i], w);
+    }
+  }
+  return o;
+}
+
+FigurePose PoseFromAnimation(const engine::Animation* animation) {
+  if (!animation) return PoseFor(FigureMotion::Idle, 0.0f);
+  std::vector<std::pair<FigurePose, float>> poses;
+  for (const engine::AnimationState& s : animation->states()) {
+    if (!s.enabled || s.weight <= 0.0f) continue;
+    float t = s.length > 0.0f ? s.time / s.length : 0.0f;
+    poses.emplace_back(PoseFor(MotionForClip(s.name), t), s.weight);
+  }
+  if (poses.empty()) return PoseFor(FigureMotion::Idle, 0.0f);
+  return BlendPoses(poses);
+}
+
+std::vector<FigurePart> BuildFigure(const FigurePose& p) {
+  std::vector<FigurePart> parts;
+  parts.reserve(16);
+  // Proportions of a sturdy cartoon runner: big head, short legs.
+  const float hipY = 0.0f;  // pelvis at mid height; feet at -0.5
+  // The root pivots at the pelvis; a somersault turns about the waist.
+  Mat4 root = T(p.rootOffset.x, hipY + p.rootOffset.y, p.rootOffset.z) * Ry(p.rootYaw) * Rz(p.rootRoll) *
+              T(0, 0.08f, 0) * Rx(p.rootPitch) * T(0, -0.08f, 0);
+  parts.push_back({UnitMesh::Box, root * T(0, 0.02f, 0) * S(0.26f, 0.1f, 0.16f), FigurePaint::Pants});
+  Mat4 spine = root * T(0, 0.06f, 0) * Rx(p.spinePitch);
+  parts.push_back({UnitMesh::Box, spine * T(0, 0.14f, 0) * S(0.3f, 0.28f, 0.17f), FigurePaint::Shirt});
+  Mat4 neck = spine * T(0, 0.29f, 0) * Rx(p.headPitch);
+  parts.push_back({UnitMesh::Sphere, neck * T(0, 0.1f, 0) * S(0.2f, 0.21f, 0.2f), FigurePaint::Skin});
+  parts.push_back({UnitMesh::Box, neck * T(0, 0.19f, -0.01f) * S(0.2f, 0.06f, 0.2f), FigurePaint::Hair});
+  // A cap brim shows at a glance which way the runner faces.
+  parts.push_back({UnitMesh::Box, neck * T(0, 0.175f, 0.12f) * S(0.16f, 0.025f, 0.09f), FigurePaint::Hair});
+  for (int i = 0; i < 2; ++i) {
+    float side = i == 0 ? -1.0f : 1.0f;
+    Mat4 shoulder = spine * T(side * 0.19f, 0.25f, 0) * Rz(-side * p.shoulderRoll[i]) * Rx(-p.shoulderPitch[i]);
+    parts.push_back({UnitMesh::Box, shoulder * T(0, -0.075f, 0) * S(0.08f, 0.16f, 0.08f), FigurePaint::Shirt});
+    Mat4 elbow = shoulder * T(0, -0.15f, 0) * Rx(-p.elbow[i]);
+    parts.push_back({UnitMesh::Box, elbow * T(0, -0.07f, 0) * S(0.07f, 0.15f, 0.07f), FigurePaint::Skin});
+    Mat4 hip = root * T(side * 0.08f, 0, 0) * Rz(-side * p.hipRoll[i]) * Rx(-p.hipPitch[i]);
+    parts.push_back({UnitMesh::Box, hip * T(0, -0.12f, 0) * S(0.11f, 0.25f, 0.11f), FigurePaint::Pants});
+    Mat4 knee = hip * T(0, -0.24f, 0) * Rx(p.knee[i]);
+    parts.push_back({UnitMesh::Box, knee * T(0, -0.11f, 0) * S(0.09f, 0.23f, 0.09f), FigurePaint::Pants});
+    parts.push_back({UnitMesh::Box, knee * T(0, -0.235f, 0.035f) * S(0.1f, 0.05f, 0.17f), FigurePaint::Shoes});
+  }
+  return parts;
+}
+
+}  // namespace front

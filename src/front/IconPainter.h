@@ -1,0 +1,39 @@
+// Our own procedural sprites until art exists: every sprite name a screen
+// uses paints a recognisable icon (coins, gems, keys, shields, bolts,
+// magnets, arrows, pause, stars...). Names are matched by keyword, any case,
+// so "A_coins" and "coin_big" both paint coins. CPU only.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace front {
+
+// Paints the icon a name stands for into a size x size RGBA square; false
+// when no keyword matches (the caller then draws a lettered badge).
+bool PaintIcon(const std::string& spriteName, int size, std::vector<uint8_t>& rgba);
+
+// The sheet of painted icons, one square cell per name, painted on first use.
+class IconAtlas {
+ public:
+  static constexpr int kSize = 2048;
+  static constexpr int kCell = 128;
+  IconAtlas();
+  struct Cell {
+    bool known = false;  // false: no icon for the name
+    float u0 = 0, v0 = 0, u1 = 0, v1 = 0;
+  };
+  const Cell& Get(const std::string& name);
+  const std::vector<uint8_t>& pixels() const { return pixels_; }
+  unsigned version() const { return version_; }
+
+ private:
+  std::vector<uint8_t> pixels_;
+  std::map<std::string, Cell> cells_;
+  int next_ = 0;
+  unsigned version_ = 0;
+};
+
+}  // namespace front

@@ -1,0 +1,7 @@
+#include "pickups/CharacterAttachment.h"
+
+void CharacterAttachment::EndForReset() {
+  current.Reset();
+  stop = StopFlag::None;
+  paused = false;
+}

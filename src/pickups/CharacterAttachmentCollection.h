@@ -1,0 +1,37 @@
+// The character's active attachments, owned by Game. Each update advances
+// every unpaused attachment's routine once, in the order they were added,
+// and drops the ones whose routine ended.
+#pragma once
+
+#include <vector>
+
+class CharacterAttachment;
+class Helmet;
+class Shield;
+class Tramcar;
+
+class CharacterAttachmentCollection {
+ public:
+  CharacterAttachmentCollection();
+
+  Helmet* helmet = nullptr;
+  Shield* shield = nullptr;
+  Tramcar* tramcar = nullptr;
+
+  // Adding an active attachment restarts its routine from the beginning.
+  void Add(CharacterAttachment* modifier);
+  bool IsActive(const CharacterAttachment* modifier) const;
+  void Update();
+  void PauseInFlypackMode();
+  void ResumeAfterFlypack();
+  void ResetForRun();
+  void ResetForMenu();
+
+  const std::vector<CharacterAttachment*>& modifiers() const { return modifiers_; }
+
+ private:
+  void EndAll();
+
+  std::vector<CharacterAttachment*> modifiers_;
+  std::vector<CharacterAttachment*> finished_;
+};

@@ -1,0 +1,42 @@
+// The helmet enumerations. Values are exchanged as integers; the names are
+// the keys of the helmet files ("Text/Helm", "Text/HelmetThemes") and are
+// stored in the save file, so a shipped name never changes.
+//
+// Stand-in: the helmet catalogue work adds the catalogue to this class; the
+// profile only needs the kinds and their names.
+#pragma once
+
+#include <array>
+#include <span>
+#include <string_view>
+
+class Helmets {
+ public:
+  // 14 values: notset, the default helmet, and twelve more.
+  enum class HelmType : int {
+    notset = 0,
+    normal = 1,
+    miner = 2,
+    climber = 3,
+    ranger = 4,
+    frost = 5,
+    lantern = 6,
+    rocket = 7,
+    glider = 8,
+    spring = 9,
+    turbo = 10,
+    ghost = 11,
+    antler = 12,
+    crystal = 13,
+  };
+  enum class UnlockType : int { alwaysUnlocked = 0, free = 1, coins = 2, hiddenUntillUnlocked = 3, keys = 4 };
+};
+
+inline constexpr std::array<std::string_view, 14> kHelmTypeNames{
+    "notset", "normal", "miner", "climber", "ranger", "frost", "lantern",
+    "rocket", "glider", "spring", "turbo", "ghost", "antler", "crystal"};
+inline constexpr std::array<std::string_view, 5> kHelmUnlockTypeNames{"alwaysUnlocked", "free", "coins",
+                                                                       "hiddenUntillUnlocked", "keys"};
+
+inline std::span<const std::string_view> EnumNames(Helmets::HelmType) { return kHelmTypeNames; }
+inline std::span<const std::string_view> EnumNames(Helmets::UnlockType) { return kHelmUnlockTypeNames; }

@@ -1,0 +1,81 @@
+#include "run/Running.h"
+
+#include "character/Character.h"
+#include "character/GameCamera.h"
+#include "common/SingleInstance.h"
+#include "engine/Engine.h"
+#include "engine/physics/CharacterController.h"
+#include "engine/physics/Collider.h"
+#include "run/Game.h"
+
+Running* Running::Instance() { return engine::Engine::Current().FindCached<Running>(); }
+
+void Running::Awake() {
+  game = Game::Instance();
+  character = Character::Instance();
+  characterCamera = GameCamera::Instance();
+}
+
+engine::Routine Running::Begin() {
+  // Every return to running sets up afresh: after a revive, a power-up or a
+  // checkpoint return the runner may be anywhere above the track.
+  if (character->characterCollider) character->characterCollider->SetEnabled(true);
+  characterCamera->SetEnabled(true);
+  if (character->characterRoot) character->characterRoot->SetLocalRotation(engine::kIdentity);
+  character->lastGroundedY = character->transform()->position().y;
+  character->characterController->Move({0.0f, -2.0f, 0.0f});
+  float height = character->transform()->position().y;
+  transitionFromHeight = height > 70.0f && height < 125.0f;
+  if (transitionFromHeight) characterCamera->BetweenReset();
+
+  for (;;) {
+    game->currentSpeed = game->currentLevelSpeed;
+    game->HandleControls();
+    character->ApplyGravity();
+    character->MoveForwardMixture();
+    characterCamera->OnLateUpdate(false);
+    bool landed = character->IsGrounded ||
+                  (character->inAirJump && character->characterController->isGrounded());
+    if (transitionFromHeight && landed) transitionFromHeight = false;
+    character->CheckInAirJump();
+    game->UpdateMeters();
+    co_await engine::NextFrame{};
+  }
+}
+
+void Running::HandleSwipe(SwipeDir swipeDir) {
+  switch (swipeDir) {
+    case SwipeDir::Up: character->Jump(); break;
+    case SwipeDir::Down: character->Roll(); break;
+    case SwipeDir::Left:
+      if (willTurnNextSegment) {
+        character->DoTurnLeftNextSegment = true;
+        character->DoTurnRightNextSegment = false;
+        willTurnNextSegment = false;
+        character->doTurnLeft();
+      } else {
+        character->ChangeTrack(-1, characterChangeTrackLength / game->currentSpeed);
+      }
+      break;
+    case SwipeDir::Right:
+      if (willTurnNextSegment) {
+        character->DoTurnRightNextSegment = true;
+        character->DoTurnLeftNextSegment = false;
+        willTurnNextSegment = false;
+        character->doTurnRight();
+      } else {
+        character->ChangeTrack(+1, characterChangeTrackLength / game->currentSpeed);
+      }
+      break;
+    case SwipeDir::LeftLean: character->LeftLean(); break;
+    case SwipeDir::RightLean: character->RightLean(); break;
+    case SwipeDir::NotLean: character->NotLean(); break;
+    case SwipeDir::None: break;
+  }
+}
+
+void Running::HandleCriticalHit(DieType type) {
+  if (type != DieType::FixedPoint) characterCamera->Shake(0.15f, 0.3f, 1.0f, 0.0f);
+  willTurnNextSegment = false;
+  game->Die();
+}

@@ -1,0 +1,7 @@
+#include "track/MovingTrain.h"
+
+std::vector<MovingTrain*> MovingTrain::activeTrains;
+
+void MovingTrain::ActivateAutoPilot() {
+  for (MovingTrain* t : activeTrains) t->autoPilot = true;
+}
