@@ -6,6 +6,7 @@
 #include "engine/Resources.h"
 #include "engine/physics/Layers.h"
 #include "ui/UiComponents.h"
+#include "track/TrackDataCheck.h"
 
 #include <nlohmann/json.hpp>
 
@@ -57,6 +58,7 @@ DataCheck::Result DataCheck::Run(const engine::Resources& resources) const {
 }
 
 void RegisterAllDataChecks(DataCheck& check) {
+  RegisterTrackDataChecks(check);
   // Screen and popup templates: every node's type and settings.
   check.Register("Prefabs/", [](const std::string& text, std::vector<std::string>& problems) {
     for (const std::string& p : engine::ui::Templates::Check(text)) problems.push_back(p);

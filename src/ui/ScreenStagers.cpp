@@ -83,7 +83,10 @@ std::vector<std::pair<std::string, Body>>& Table() {
       {"FrontUI", [](Stage&) { return true; }},
       {"IngameUI",
        [](Stage& s) {
-         if (!s.Run(2.0)) return false;
+         // Play pressed: the frames of the screenshot run the intro and the run's first metres.
+         SaveMeManager::ResetSaveMeForNewRun();
+         s.game->StartNewRun(false);
+         if (!s.ui->PushScreen("IngameUI")) return false;
          GameStats::Instance().SetCoins(23);
          if (IngameScreen* hud = IngameScreen::instance) hud->collectionCoins = 0.6f * hud->ChargeNeeded();
          return true;

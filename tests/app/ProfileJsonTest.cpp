@@ -5,6 +5,8 @@
 
 #include "engine/Resources.h"
 
+#include "RunnerProcess.h"
+
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -27,15 +29,8 @@ struct Result {
 
 Result ProfileJson(const std::string& dir) {
   std::string errFile = dir + ".stderr";
-  std::string cmd = std::string(RUNNER_BINARY) + " --data-dir " + dir + " --profile-json 2>" + errFile;
-  Result r{-1, {}, {}};
-  FILE* p = ::popen(cmd.c_str(), "r");
-  if (!p) return r;
-  std::array<char, 4096> buf{};
-  size_t n;
-  while ((n = std::fread(buf.data(), 1, buf.size(), p)) > 0) r.out.append(buf.data(), n);
-  int status = ::pclose(p);
-  r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  testing_support::ProcessResult run = testing_support::RunRunnerBinary("--data-dir " + dir + " --profile-json", " 2>" + errFile);
+  Result r{run.code, run.out, {}};
   std::ifstream e(errFile);
   r.err.assign(std::istreambuf_iterator<char>(e), {});
   fs::remove(errFile);

@@ -1,5 +1,7 @@
 // The runner's flags are an interface scripts and checks rely on: run the
 // real binary and look at its exit codes and output.
+#include "RunnerProcess.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -10,23 +12,9 @@
 
 namespace {
 
-struct Result {
-  int code;
-  std::string out;
-};
+using Result = testing_support::ProcessResult;
 
-Result RunRunner(const std::string& args) {
-  std::string cmd = std::string(RUNNER_BINARY) + " " + args + " 2>&1";
-  Result r{-1, {}};
-  FILE* p = ::popen(cmd.c_str(), "r");
-  if (!p) return r;
-  std::array<char, 4096> buf{};
-  size_t n;
-  while ((n = std::fread(buf.data(), 1, buf.size(), p)) > 0) r.out.append(buf.data(), n);
-  int status = ::pclose(p);
-  r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return r;
-}
+Result RunRunner(const std::string& args) { return testing_support::RunRunnerBinary(args); }
 
 std::string TempDir(const char* name) {
   auto p = std::filesystem::temp_directory_path() / (std::string("runner-cli-") + name + std::to_string(::getpid()));

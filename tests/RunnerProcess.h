@@ -1,0 +1,32 @@
+// Runs the real runner binary for tests of its command line.
+#pragma once
+
+#include <array>
+#include <cstdio>
+#include <string>
+
+#include <sys/wait.h>
+
+namespace testing_support {
+
+struct ProcessResult {
+  int code = -1;    // exit code, -1 when it did not exit normally
+  std::string out;  // what it wrote to the captured stream
+};
+
+// `args` go after the binary; `redirect` decides what is captured
+// (" 2>&1" for both streams, " 2>file" to keep stderr apart).
+inline ProcessResult RunRunnerBinary(const std::string& args, const std::string& redirect = " 2>&1") {
+  std::string cmd = std::string(RUNNER_BINARY) + " " + args + redirect;
+  ProcessResult r;
+  FILE* p = ::popen(cmd.c_str(), "r");
+  if (!p) return r;
+  std::array<char, 4096> buf{};
+  size_t n;
+  while ((n = std::fread(buf.data(), 1, buf.size(), p)) > 0) r.out.append(buf.data(), n);
+  int status = ::pclose(p);
+  r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return r;
+}
+
+}  // namespace testing_support
