@@ -87,7 +87,6 @@ std::vector<std::pair<std::string, Body>>& Table() {
          SaveMeManager::ResetSaveMeForNewRun();
          s.game->StartNewRun(false);
          if (!s.ui->PushScreen("IngameUI")) return false;
-         GameStats::Instance().SetCoins(23);
          if (IngameScreen* hud = IngameScreen::instance) hud->collectionCoins = 0.6f * hud->ChargeNeeded();
          return true;
        }},
