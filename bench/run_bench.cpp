@@ -1,6 +1,6 @@
 // Costs of the run's own per-frame work: a whole frame of the play scene while
-// running (Game, the running state, the HUD, the stand-in runner and track), and the
-// score step with the power-up timers that run beside it every frame.
+// running (Game, the running state, the HUD, the stand-in runner and track),
+// and the score step with the power-up timers that run beside it every frame.
 #include "app/Options.h"
 #include "app/PlayScene.h"
 #include "character/Character.h"

@@ -2,6 +2,7 @@
 
 #include "engine/Camera.h"
 #include "engine/Engine.h"
+#include "engine/ui/Label.h"
 #include "engine/ui/Root.h"
 #include "engine/ui/Template.h"
 #include "engine/ui/Widget.h"
@@ -260,6 +261,34 @@ void UIScreenController::EnableBackButton(const std::string& name, bool enable) 
 
 bool UIScreenController::CheckNetwork() const { return Ads_Manager::Instance().IsInternetConnection(); }
 
+void UIScreenController::SpawnCollectText(const engine::Vec3& position, const std::string& text) {
+  engine::Camera* cam = engine::Camera::main(engine());
+  if (!cam || !overlayLayer_) return;
+  engine::Vec3 screen = cam->WorldToScreenPoint(position);
+  if (screen.z <= 0.0f) return;  // behind the camera
+  engine::GameObject* go = engine().scene().CreateObject("CollectText", overlayLayer_->transform());
+  auto* label = go->AddComponent<engine::ui::Label>();
+  label->SetText(text);
+  label->fontSize = 34.0f;
+  label->alignment = engine::ui::TextAlign::Center;
+  label->effect = engine::ui::TextEffect::Outline;
+  label->color = {1.0f, 0.87f, 0.05f, 1.0f};
+  label->SetPosition(overlayLayer_->ScreenToUi({screen.x, screen.y}));
+  StartCoroutine(RiseAndFade(go));
+}
+
+engine::Routine UIScreenController::RiseAndFade(engine::GameObject* go) {
+  auto* label = go->GetComponent<engine::ui::Label>();
+  engine::Vec2 from = label->position();
+  const float seconds = 0.8f;
+  for (float t = 0.0f; t < 1.0f; t += engine().time().unscaledDeltaTime() / seconds) {
+    label->SetPosition(from + engine::Vec2(0.0f, 60.0f * t));
+    label->alpha = 1.0f - t * t;
+    co_await engine::NextFrame{};
+  }
+  engine().scene().Destroy(go);
+}
+
 float UIScreenController::GetUIHeight() const { return screenLayer_ ? screenLayer_->sizeInUnits().y : 720.0f; }
 
 // --- popups -------------------------------------------------------------------
@@ -497,6 +526,8 @@ void UIScreenController::PayoutCelebrationReward(const CelebrationReward& reward
 
 void UIScreenController::OnFocus(bool focused) {
   if (focused) {
+    // Only a real return: a window restored from maximised is no reason to pause.
+    if (gameIsFocused_) return;
     applicationResuming_ = true;
     gameIsFocused_ = true;
     return;

@@ -133,6 +133,8 @@ class UIScreenController : public engine::Component, public MessageReceiver {
   // The height of a 50-point advertisement banner, in screen pixels.
   float bannerHeight() const { return bannerHeight_; }
   float GetUIHeight() const;
+  // A short label that rises and fades where a world point shows (a pickup's "+50").
+  void SpawnCollectText(const engine::Vec3& position, const std::string& text);
 
   // The layers (built in Awake).
   engine::ui::Root* screenLayer() const { return screenLayer_; }
@@ -159,6 +161,7 @@ class UIScreenController : public engine::Component, public MessageReceiver {
   engine::Routine MainMenu();
   engine::Routine OfferFreeKeysAfterInterstitial();
   engine::Routine StartRunNextFrame();
+  engine::Routine RiseAndFade(engine::GameObject* label);
   engine::ui::Root* MakeLayer(const char* name, int sortOrder);
   void SetScreenInput(bool on);
 
