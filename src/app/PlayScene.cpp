@@ -14,7 +14,7 @@
 #include "run/CharacterStats.h"
 #include "run/Game.h"
 #include "services/ANALYTICS.h"
-#include "track/Track.h"
+#include "track/TrackSetup.h"
 #include "ui/IngameScreen.h"
 #include "ui/StandInScreens.h"
 #include "ui/UIScreenController.h"
@@ -37,7 +37,8 @@ void AddCamera(engine::Scene& scene) {
   cam->AddComponent<GameCamera>();
 }
 
-void AddTrack(engine::Scene& scene) { scene.CreateObject("Track")->AddComponent<Track>(); }
+// The track and every piece variant, parked until a run lays them.
+void AddTrack(engine::Engine& engine) { BuildTrackScene(engine); }
 
 // Until obstacles exist the runner meets a placeholder one every 2,000 units
 // (250 m), so a run ends and the whole loop is exercised.
@@ -88,7 +89,7 @@ void BuildPlayScene(engine::Engine& engine, const Options& /*options*/) {
   });
   engine::Scene& scene = engine.scene();
   AddCamera(scene);
-  AddTrack(scene);
+  AddTrack(engine);
   AddCharacter(scene);
   AddUi(scene);
   AddServices(scene);

@@ -8,7 +8,11 @@
 #include "engine/physics/Collider.h"
 #include "run/Game.h"
 #include "run/Running.h"
+#include "engine/physics/Layers.h"
+#include "engine/physics/Physics.h"
 #include "track/Track.h"
+#include "track/TrackPiece.h"
+#include "track/TrackWalker.h"
 
 #include <algorithm>
 #include <cmath>
@@ -18,6 +22,9 @@ float TrackSpacing() { return Track::Instance()->trackSpacing; }
 }  // namespace
 
 Character* Character::Instance() { return common::SingleInstance<Character>("Character"); }
+
+Character::Character() { SetTicks(false, false); }
+Character::~Character() = default;
 
 void Character::Awake() {
   engine::Scene& scene = engine().scene();
@@ -52,11 +59,25 @@ void Character::Awake() {
   }
   characterRoot = model;
   characterAnimation = model->gameObject()->GetComponent<engine::Animation>();
+  // The stand-in runs through the track's obstacles: it has no contact
+  // handling, and its placeholder hits stand for them.
+  int player = engine::LayerMask::NameToLayer("Player");
+  if (player >= 0) {
+    gameObject()->SetLayer(player);
+    for (const char* obstacles : {"Hit", "NoReviveHide"}) {
+      int layer = engine::LayerMask::NameToLayer(obstacles);
+      if (layer >= 0) engine().physics().IgnoreLayerCollision(player, layer);
+    }
+  }
 }
 
 void Character::Initialize() {
   Track* track = Track::Instance();
-  track->runner.startOn = [this](TrackPiece* piece) { OnTrackPiece = piece; };
+  walker_ = std::make_unique<TrackWalker>(*track, engine().random().NextU64(), false);
+  track->runner.startOn = [this](TrackPiece* piece) {
+    OnTrackPiece = piece;
+    walker_->Enter(piece);
+  };
   track->runner.onTrackPiece = [this] { return OnTrackPiece; };
   track->runner.transform = transform();
   game_ = Game::Instance();
@@ -156,15 +177,35 @@ void Character::ApplyGravity() {
 void Character::MoveForwardMixture() {
   float dt = engine().time().deltaTime();
   float speed = game_ ? game_->currentSpeed : 0.0f;
-  z += speed * dt;
-  currentPosition = {0.0f, 0.0f, z};
-  engine::Vec3 target = currentPosition + engine::kRight * (x - TrackSpacing());
+  engine::Vec3 direction = engine::kForward;
+  if (walker_ && walker_->piece()) {
+    walker_->Step(speed * dt);
+    OnTrackPiece = walker_->piece();
+    currentPosition = walker_->position();
+    direction = walker_->forward();
+    z = walker_->z();
+    // Slopes are followed at the path's height, as the runner does.
+    bool slope = OnTrackPiece && OnTrackPiece->IsSlope();
+    if (characterController->enabled() == slope) characterController->SetEnabled(!slope);
+    transform()->SetRotation(engine::LookRotation(direction, engine::kUp));
+  } else {
+    z += speed * dt;
+    currentPosition = {0.0f, 0.0f, z};
+  }
+  engine::Vec3 right = engine::Normalize(glm::cross(engine::kUp, direction));
+  engine::Vec3 target = currentPosition + right * (x - TrackSpacing());
   engine::Vec3 pos = transform()->position();
   engine::Vec3 delta{target.x - pos.x, 0.0f, target.z - pos.z};
   engine::Vec3 vertical = engine::kUp * (verticalSpeed * dt);
   if (characterController->enabled()) {
     characterController->Move(vertical + delta);
     if (characterController->isGrounded()) lastGroundedY = transform()->position().y;
+    // Nothing catches the stand-in in a gap: it climbs back to the path.
+    if (transform()->position().y < currentPosition.y - 6.0f) {
+      engine::Vec3 p = transform()->position();
+      transform()->SetPosition({p.x, currentPosition.y + 0.1f, p.z});
+      verticalSpeed = 0.0f;
+    }
   } else {
     transform()->SetPosition({target.x, currentPosition.y, target.z});
     lastGroundedY = currentPosition.y;

@@ -1,6 +1,8 @@
-// STAND-IN until the runner lands: a capsule that runs straight down the
-// stand-in track at the speed the active state sets, changes lanes, jumps,
-// rolls, falls under gravity and, as a placeholder for obstacles, takes a
+// STAND-IN until the runner lands: a capsule that runs along the laid track
+// (a track walker follows the centre line through corners and keeps the
+// track laid ahead and recycled behind, as the runner will) at the speed the
+// active state sets, changes lanes, jumps, rolls, falls under gravity, passes
+// through the track's obstacles and, as a placeholder for them, takes a
 // critical hit every `standInHitDistance` units. It offers the operations
 // and events the run states call with the names they will keep; lane
 // physics, track following and collisions replace this with the real runner.
@@ -11,6 +13,8 @@
 #include "engine/Event.h"
 #include "engine/Math.h"
 
+#include <memory>
+
 namespace engine {
 class Animation;
 class CapsuleCollider;
@@ -20,13 +24,15 @@ class Transform;
 
 class Game;
 class TrackPiece;
+class TrackWalker;
 
 class Character : public engine::Component {
  public:
   enum class CriticalHitType { Scene = 0, Gear = 1, MovingTrain = 2, Fall = 3, None = 4 };
   enum class OnChangeTrackDirection { Left = 0, Right = 1 };
 
-  Character() { SetTicks(false, false); }  // driven by the character state
+  Character();  // driven by the character state
+  ~Character() override;
   static Character* Instance();
 
   // Tuning.
@@ -109,4 +115,5 @@ class Character : public engine::Component {
   engine::Routine BackToCheckPoint(float zoomTime);
   float nextStandInHitZ_ = 0.0f;
   Game* game_ = nullptr;
+  std::unique_ptr<TrackWalker> walker_;
 };

@@ -79,6 +79,7 @@ class Component {
   bool enabled_ = true;
   bool awoken_ = false;
   bool started_ = false;
+  bool startQueued_ = false;  // in the scene's Start queue (saves searching it)
   bool enableDelivered_ = false;  // OnEnable was called and OnDisable not yet
   bool destroyed_ = false;
   bool ticksUpdate_ = true;

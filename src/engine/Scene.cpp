@@ -133,7 +133,9 @@ void Scene::CompactLive() {
 }
 
 void Scene::QueueStart(Component* c) {
-  if (std::find(pendingStart_.begin(), pendingStart_.end(), c) == pendingStart_.end()) pendingStart_.push_back(c);
+  if (c->startQueued_) return;
+  c->startQueued_ = true;
+  pendingStart_.push_back(c);
 }
 
 void Scene::StartPending() {
@@ -143,10 +145,22 @@ void Scene::StartPending() {
     Component* c = pendingStart_[i];
     if (!c || c->started_ || !c->isActiveAndEnabled()) continue;
     c->started_ = true;
+    c->startQueued_ = false;
     pendingStart_[i] = nullptr;
     c->Start();
   }
-  std::erase_if(pendingStart_, [](Component* c) { return c == nullptr || c->started_; });
+  // A component switched off before its Start leaves the queue: it is queued
+  // again when it is next switched on, and a track piece whose losing
+  // alternatives go off in the frame they came on would otherwise keep
+  // growing the queue (and every later QueueStart's search of it).
+  std::erase_if(pendingStart_, [](Component* c) {
+    if (c == nullptr) return true;
+    if (c->started_ || !c->isActiveAndEnabled()) {
+      c->startQueued_ = false;
+      return true;
+    }
+    return false;
+  });
   --passDepth_;
   if (passDepth_ == 0 && liveHoles_) CompactLive();
 }

@@ -1,4 +1,4 @@
-// A play scene for the run's tests: the camera, the stand-in track and
+// A play scene for the run's tests: the camera, a bare track, the stand-in
 // runner, a screen controller (names only) and Game, on a hand-driven clock.
 // The screens' stand-in driver is left out, so nothing presses a button
 // unless the test does.
@@ -16,6 +16,8 @@
 #include "run/GameStats.h"
 #include "run/Running.h"
 #include "track/Track.h"
+#include "track/TrackDatas.h"
+#include "track/TrackPiece.h"
 #include "ui/UIScreenController.h"
 
 #include <gtest/gtest.h>
@@ -43,6 +45,26 @@ class ListeningState : public CharacterState {
   void HandleCriticalHit(DieType) override { ++hits; }
 };
 
+// The real track with bare pieces (a start and straights, no scenery and no
+// obstacles), so the run has pieces under the runner without the whole content.
+inline void AddBareTrack(engine::Engine& e, Track* track) {
+  TrackDatas::SetDefaultEnvData();
+  TrackDatas::SetDefaultTrackPieceTypeData();
+  auto piece = [&](PieceType type, float length) {
+    engine::GameObject* go = e.scene().CreateObject(PieceTypeName(type), track->piecesParent());
+    go->SetActive(false);
+    auto* p = go->AddComponent<TrackPiece>();
+    p->pieceType = type;
+    p->zSize = length;
+    p->Create();
+    p->InvincibleObjects.emplace();
+    p->InvincibleEffects.emplace();
+    p->Park(-1000.0f);
+  };
+  piece(PieceType::ZForesetFlatIntro, 200.0f);
+  for (int i = 0; i < 12; ++i) piece(PieceType::ZForestStaight, 400.0f);
+}
+
 struct RunFixture : ::testing::Test {
   engine::Engine e{testing_support::TestOptions()};
   GameCamera* camera = nullptr;
@@ -60,6 +82,7 @@ struct RunFixture : ::testing::Test {
     ground->AddComponent<engine::BoxCollider>()->SetSize({200.0f, 2.0f, 2000000.0f});
     camera = GameCamera::Instance();
     track = scene.CreateObject("Track")->AddComponent<Track>();
+    AddBareTrack(e, track);
     character = scene.CreateObject("Character")->AddComponent<Character>();
     ui = scene.CreateObject("UI Root")->AddComponent<UIScreenController>();
     game = scene.CreateObject("Game")->AddComponent<Game>();

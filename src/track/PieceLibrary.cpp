@@ -1,0 +1,204 @@
+#include "track/PieceLibrary.h"
+
+#include "engine/Engine.h"
+#include "engine/GameObject.h"
+#include "engine/Log.h"
+#include "engine/Renderer.h"
+#include "engine/physics/Collider.h"
+#include "track/CheckPoint.h"
+#include "track/FlagObject.h"
+#include "track/Mirror.h"
+#include "track/ObjPlaceholder.h"
+#include "track/PieceAuthoring.h"
+#include "track/Randomizer.h"
+#include "track/SelectorOffset.h"
+#include "track/SpawnUpgrade.h"
+#include "track/TrackObject.h"
+#include "track/TrackPiece.h"
+#include "track/TrackPieceData.h"
+
+namespace {
+
+constexpr float kParkHeight = -1000.0f;
+
+engine::GameObject* ChildNamed(engine::GameObject* go, const std::string& name) {
+  for (engine::Transform* t : go->transform()->children())
+    if (t->gameObject()->name() == name) return t->gameObject();
+  return nullptr;
+}
+
+void AddComponents(engine::GameObject* go, const NodeSpec& n) {
+  for (const ComponentSpec& c : n.components) {
+    switch (c.kind) {
+      case PieceComponentKind::TrackObject: TrackObject::For(go); break;
+      case PieceComponentKind::FlagObject: go->AddComponent<FlagObject>(); break;
+      case PieceComponentKind::CheckPoint: go->AddComponent<CheckPoint>()->points = c.points; break;
+      case PieceComponentKind::ObjPlaceholder: go->AddComponent<ObjPlaceholder>()->poolName = c.poolName; break;
+      case PieceComponentKind::RandomizerOne: go->AddComponent<RandomizerOne>(); break;
+      case PieceComponentKind::RandomizerTarget: {
+        auto* r = go->AddComponent<RandomizerTarget>();
+        for (const std::string& ref : c.refs)
+          if (engine::GameObject* t = ChildNamed(go, ref)) r->Targets.push_back(t);
+        break;
+      }
+      case PieceComponentKind::RandomizerHold: {
+        auto* r = go->AddComponent<RandomizerHold>();
+        for (const std::string& ref : c.refs)
+          if (engine::GameObject* t = ChildNamed(go, ref)) r->children.push_back(t);
+        break;
+      }
+      case PieceComponentKind::SpawnUpgrade: {
+        auto* s = go->AddComponent<SpawnUpgrade>();
+        s->dailyLetter = ChildNamed(go, "dailyLetter");
+        s->doubleScoreMultiplier = ChildNamed(go, "doubleScoreMultiplier");
+        s->sprintPickup = ChildNamed(go, "sprintPickup");
+        s->shield = ChildNamed(go, "shield");
+        s->magnetBooster = ChildNamed(go, "magnetBooster");
+        s->mysteryBox = ChildNamed(go, "mysteryBox");
+        s->gem = ChildNamed(go, "gem");
+        s->outTunnel = c.outTunnel;
+        break;
+      }
+      case PieceComponentKind::SelectorOffset: {
+        auto* s = go->AddComponent<SelectorOffset>();
+        s->randomOffsets = {c.left, c.mid, c.right};
+        break;
+      }
+      case PieceComponentKind::Mirror: go->AddComponent<Mirror>(); break;
+      case PieceComponentKind::ParticleSystem: {
+        auto* p = go->AddComponent<engine::ParticleSystem>();
+        p->loop = true;
+        p->startColor = c.color;
+        break;
+      }
+    }
+  }
+}
+
+engine::GameObject* BuildNode(engine::Engine& engine, const NodeSpec& n, engine::Transform* parent) {
+  engine::GameObject* go = engine.scene().CreateObject(n.name, parent);
+  go->transform()->SetLocalPositionAndRotation(n.position, engine::Euler(n.euler));
+  if (n.scale != engine::Vec3(1.0f)) go->transform()->SetLocalScale(n.scale);
+  go->SetTag(n.tag);
+  go->SetLayer(n.layer);
+  if (n.mesh) {
+    auto* r = go->AddComponent<engine::MeshRenderer>();
+    r->mesh = n.mesh->kind;
+    r->meshSize = n.mesh->size;
+    r->meshOffset = n.mesh->offset;
+    r->color = n.mesh->color;
+    if (!n.mesh->material.empty()) r->SetSharedMaterial(engine.materials().Get(n.mesh->material));
+  }
+  if (n.collider) {
+    const ColliderSpec& c = *n.collider;
+    engine::Collider* col = nullptr;
+    switch (c.shape) {
+      case engine::ColliderShape::Box: {
+        auto* b = go->AddComponent<engine::BoxCollider>();
+        b->SetSize(c.size);
+        col = b;
+        break;
+      }
+      case engine::ColliderShape::Sphere: {
+        auto* s = go->AddComponent<engine::SphereCollider>();
+        s->SetRadius(c.radius);
+        col = s;
+        break;
+      }
+      case engine::ColliderShape::Capsule: {
+        auto* k = go->AddComponent<engine::CapsuleCollider>();
+        k->SetRadius(c.radius);
+        k->SetHeight(c.height);
+        k->SetDirection(c.direction);
+        col = k;
+        break;
+      }
+    }
+    col->SetCenter(c.center);
+    col->SetTrigger(c.trigger);
+  }
+  // Children first: components that refer to children by name find them.
+  for (const NodeSpec& child : n.children) BuildNode(engine, child, go->transform());
+  AddComponents(go, n);
+  if (!n.active) go->SetActive(false);
+  return go;
+}
+
+}  // namespace
+
+void PieceLibrary::ReadAll(const engine::Resources& resources, std::vector<PieceSpec>& specs,
+                           std::vector<std::string>& problems, int* files) {
+  int count = 0;
+  for (const std::string& name : resources.List("Tracks")) {
+    auto text = resources.TryLoadText(name);
+    if (!text) {
+      problems.push_back(name + ": cannot be read");
+      continue;
+    }
+    ++count;
+    PieceFileResult r;
+    ParsePieceFile(*text, name, r);
+    for (PieceSpec& s : r.pieces) specs.push_back(std::move(s));
+    for (std::string& p : r.problems) problems.push_back(std::move(p));
+  }
+  if (files) *files = count;
+}
+
+TrackPiece* PieceLibrary::Build(engine::Engine& engine, const PieceSpec& spec, engine::Transform* parent) {
+  engine::GameObject* root = engine.scene().CreateObject(spec.name, parent);
+  // Built switched off: nothing wakes, registers with the collision world or
+  // draws until the piece is first laid.
+  root->SetActive(false);
+  root->transform()->SetLocalPositionAndRotation(engine::kZero, engine::kIdentity);
+  for (const NodeSpec& child : spec.root.children) BuildNode(engine, child, root->transform());
+
+  auto* data = root->AddComponent<TrackPieceData>();
+  auto locations = [&](const char* holderName, const std::vector<PathPointSpec>& pts) {
+    engine::GameObject* holder = engine.scene().CreateObject(holderName, root->transform());
+    std::vector<engine::Transform*> out;
+    for (size_t i = 0; i < pts.size(); ++i) {
+      std::string name = i == 0 ? "start" : i + 1 == pts.size() ? "end" : "p" + std::to_string(i);
+      engine::GameObject* loc = engine.scene().CreateObject(name, holder->transform());
+      loc->transform()->SetLocalPositionAndRotation(pts[i].position, engine::Euler(0.0f, pts[i].yaw, 0.0f));
+      out.push_back(loc->transform());
+    }
+    return out;
+  };
+  data->PathLocations = locations("PathLocations", spec.path);
+  if (!spec.altPath.empty()) data->Alternate_PathLocations = locations("Alternate_PathLocations", spec.altPath);
+  auto named = [&](const std::vector<std::string>& names) {
+    std::vector<engine::Transform*> out;
+    for (const std::string& n : names)
+      if (engine::GameObject* go = ChildNamed(root, n)) out.push_back(go->transform());
+    return out;
+  };
+  data->InvincibleObjects = named(spec.invincibleObjects);
+  data->InvincibleEffects = named(spec.invincibleEffects);
+  data->CameraPositionOffsets = spec.cameraOffsets;
+  data->CameraDirectionVectors = spec.cameraDirections;
+  data->CalcEstimateLength();
+
+  auto* piece = root->AddComponent<TrackPiece>();
+  piece->pieceType = spec.type;
+  piece->zSize = spec.zSize;
+  piece->isNative = spec.isNative;
+  piece->isSecondLaps = spec.isSecondLaps;
+  piece->isTutorial = spec.isTutorial;
+  piece->probability = spec.probability;
+  piece->zMinimum = spec.zMinimum;
+  piece->zMaximumActive = spec.zMaximumActive;
+  piece->zMaximum = spec.zMaximum;
+  piece->CheckPoints = spec.checkPoints;
+  piece->Create();
+  piece->Park(kParkHeight);
+  return piece;
+}
+
+PieceLibrary::Result PieceLibrary::BuildAll(engine::Engine& engine, engine::Transform* parent) {
+  Result result;
+  std::vector<PieceSpec> specs;
+  ReadAll(engine.resources(), specs, result.problems, &result.files);
+  result.pieces.reserve(specs.size());
+  for (const PieceSpec& spec : specs) result.pieces.push_back(Build(engine, spec, parent));
+  return result;
+}

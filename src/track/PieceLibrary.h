@@ -1,0 +1,34 @@
+// Builds piece variants into the scene: every variant once, parked, at
+// start-up. Reads every piece file under "Tracks/".
+#pragma once
+
+#include "track/PieceSpec.h"
+
+#include <string>
+#include <vector>
+
+namespace engine {
+class Engine;
+class Resources;
+class Transform;
+}  // namespace engine
+
+class TrackPiece;
+
+class PieceLibrary {
+ public:
+  struct Result {
+    int files = 0;
+    std::vector<TrackPiece*> pieces;
+    std::vector<std::string> problems;
+  };
+
+  // Every piece file's specs, in file and entry order.
+  static void ReadAll(const engine::Resources& resources, std::vector<PieceSpec>& specs,
+                      std::vector<std::string>& problems, int* files = nullptr);
+  // Builds one variant under parent, creates it (registers it with the
+  // chooser) and parks it.
+  static TrackPiece* Build(engine::Engine& engine, const PieceSpec& spec, engine::Transform* parent);
+  // Reads and builds every variant.
+  static Result BuildAll(engine::Engine& engine, engine::Transform* parent);
+};

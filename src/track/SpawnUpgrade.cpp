@@ -1,0 +1,7 @@
+#include "track/SpawnUpgrade.h"
+
+#include "pickups/SpawnUpgradeManager.h"
+
+void SpawnUpgrade::PerformRandomizer(std::vector<engine::GameObject*>& objects) {
+  SpawnUpgradeManager::Instance().PerformSelection(this, objects);
+}
