@@ -5,6 +5,7 @@
 #include "engine/Transform.h"
 #include "track/Track.h"
 #include "track/TrackPiece.h"
+#include "track/TrackPieceData.h"
 
 CameraRunnerView ViewRunner(const Character& runner) {
   CameraRunnerView v;
@@ -22,5 +23,15 @@ CameraRunnerView ViewRunner(const Character& runner) {
   return v;
 }
 
-// The stand-in track has a single straight piece with no authored camera data.
-CameraPieceView ViewPiece(const TrackPiece* /*piece*/) { return {}; }
+CameraPieceView ViewPiece(const TrackPiece* piece) {
+  CameraPieceView v;
+  if (!piece) return v;
+  v.slope = piece->IsSlope();
+  // Only pieces with authored data carry camera offsets.
+  const TrackPieceData* data = piece->pieceData;
+  if (!data) return v;
+  v.pathLocations = piece->UseAlternaterGeneratedPath ? &piece->Alternate_PathLocations : &piece->PathLocations;
+  v.positionOffsets = &data->CameraPositionOffsets;
+  v.directionVectors = &data->CameraDirectionVectors;
+  return v;
+}

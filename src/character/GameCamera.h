@@ -66,28 +66,28 @@ class GameCamera : public engine::Component {
   float SpringJumpSmoothCameraYSpeed = 3.0f;
   float SpringJumpSmoothFocusHeightSpeed = 2.0f;
   // Jump (with useJumpParameters): the camera rises a little with the jump.
-  float mJumpFocusHeight = 7.0f;
+  float mJumpFocusHeight = 5.0f;
   float mJumpFocusDistance = 10.0f;
-  float mJumpFollowHeight = 15.5f;
-  float mJumpFollowDistance = 51.0f;
+  float mJumpFollowHeight = 15.0f;
+  float mJumpFollowDistance = 56.0f;
   float JumpSmoothZoomSpeed = 3.0f;
   float JumpSmoothCameraXSpeed = 6.0f;
   float JumpSmoothCameraYSpeed = 4.0f;
   float JumpSmoothFocusHeightSpeed = 3.0f;
   // Roll (with useRollParameters): the focus dips with the runner.
-  float mRollFocusHeight = 5.5f;
+  float mRollFocusHeight = 3.5f;
   float mRollFocusDistance = 10.0f;
-  float mRollFollowHeight = 14.0f;
-  float mRollFollowDistance = 50.0f;
+  float mRollFollowHeight = 13.5f;
+  float mRollFollowDistance = 54.0f;
   float RollSmoothZoomSpeed = 3.0f;
   float RollSmoothCameraXSpeed = 6.0f;
   float RollSmoothCameraYSpeed = 4.0f;
   float RollSmoothFocusHeightSpeed = 3.0f;
   // Running: everything else.
-  float mRunFocusHeight = 7.0f;
+  float mRunFocusHeight = 5.0f;
   float mRunFocusDistance = 10.0f;
-  float mRunFollowHeight = 14.0f;
-  float mRunFollowDistance = 50.0f;
+  float mRunFollowHeight = 13.5f;
+  float mRunFollowDistance = 55.0f;
   float RunSmoothZoomSpeed = 3.0f;
   float RunSmoothCameraXSpeed = 6.0f;
   float RunSmoothCameraYSpeed = 4.0f;
