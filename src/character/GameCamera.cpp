@@ -104,7 +104,10 @@ void GameCamera::OnLateUpdate(bool reset) {
   const float dt = Dt();
   engine::Transform* self = transform();
 
-  if (!targetObject && stopped) {
+  // Nothing to follow and told to stop: the camera coasts on along its level
+  // heading, slowing down, rather than being put back at the guide.
+  const bool drifting = !targetObject && stopped;
+  if (drifting) {
     interval = engine::Lerp(interval, 0.0f, dt);
     engine::Vec3 ahead = self->forward();
     ahead.y = 0.0f;
@@ -135,7 +138,7 @@ void GameCamera::OnLateUpdate(bool reset) {
 
   // The intro pan owns the camera while it plays in a run.
   bool panning = game_ && game_->IsInGame && animation_ && animation_->IsPlaying("startPan");
-  if (!panning && FocusObject) {
+  if (!panning && !drifting && FocusObject) {
     engine::Vec3 focus = FocusObject->position();
     self->SetPosition(focus + mFocusTargetPosition);
     self->LookAt(focus);
