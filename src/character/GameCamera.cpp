@@ -158,9 +158,11 @@ void GameCamera::setFocusTargetPosition(bool reset) {
   float above = runner.position.y - runner.pathHeight;
   bool highUp = game_ && (game_->IsInSpringJumpMode() || game_->IsInFlypackMode());
   if (highUp || (running_ && running_->IsInTransitionFromHeight())) {
-    // Far above the track: the focus stays with the runner.
+    // Flying, super-jumping or coming down from a height: the focus stays
+    // with the runner rather than with the track far below.
     mLastFocusY = mTargetFocusY = above;
   } else if (reset) {
+    // A fresh start forgets any raised level; the focus starts where the runner is.
     mLastFocusY = mTargetFocusY = 0.0f;
   } else {
     if (runner.piece) {
@@ -189,21 +191,22 @@ void GameCamera::setFocusTargetPosition(bool reset) {
   FocusObject->SetPosition(moved);
 }
 
+// The first framing whose case holds.
 GameCamera::Framing GameCamera::ChooseFraming() const {
   if (game_ && game_->IsInFlypackMode())
-    return {mFlyFocusHeight,        mFlyFocusDistance,     mFlyFollowHeight,      mFlyFollowDistance,
-            FlySmoothZoomSpeed,     FlySmoothCameraXSpeed, FlySmoothCameraYSpeed, FlySmoothFocusHeightSpeed};
+    return {mFlyFocusHeight, mFlyFocusDistance, mFlyFollowHeight, mFlyFollowDistance,
+            FlySmoothZoomSpeed, FlySmoothCameraXSpeed, FlySmoothCameraYSpeed, FlySmoothFocusHeightSpeed};
   if (game_ && game_->IsInSpringJumpMode())
-    return {mSpringJumpFocusHeight,     mSpringJumpFocusDistance,     mSpringJumpFollowHeight,
-            mSpringJumpFollowDistance,  SpringJumpSmoothZoomSpeed,    SpringJumpSmoothCameraXSpeed,
-            SpringJumpSmoothCameraYSpeed, SpringJumpSmoothFocusHeightSpeed};
+    return {mSpringJumpFocusHeight, mSpringJumpFocusDistance, mSpringJumpFollowHeight, mSpringJumpFollowDistance,
+            SpringJumpSmoothZoomSpeed, SpringJumpSmoothCameraXSpeed, SpringJumpSmoothCameraYSpeed,
+            SpringJumpSmoothFocusHeightSpeed};
   if (useJumpParameters && character && character->IsJumping())
-    return {mJumpFocusHeight,    mJumpFocusDistance,     mJumpFollowHeight,      mJumpFollowDistance,
+    return {mJumpFocusHeight, mJumpFocusDistance, mJumpFollowHeight, mJumpFollowDistance,
             JumpSmoothZoomSpeed, JumpSmoothCameraXSpeed, JumpSmoothCameraYSpeed, JumpSmoothFocusHeightSpeed};
   if (useRollParameters && character && character->IsRolling())
-    return {mRollFocusHeight,    mRollFocusDistance,     mRollFollowHeight,      mRollFollowDistance,
+    return {mRollFocusHeight, mRollFocusDistance, mRollFollowHeight, mRollFollowDistance,
             RollSmoothZoomSpeed, RollSmoothCameraXSpeed, RollSmoothCameraYSpeed, RollSmoothFocusHeightSpeed};
-  return {mRunFocusHeight,    mRunFocusDistance,     mRunFollowHeight,      mRunFollowDistance,
+  return {mRunFocusHeight, mRunFocusDistance, mRunFollowHeight, mRunFollowDistance,
           RunSmoothZoomSpeed, RunSmoothCameraXSpeed, RunSmoothCameraYSpeed, RunSmoothFocusHeightSpeed};
 }
 
