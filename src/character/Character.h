@@ -107,6 +107,9 @@ class Character : public engine::Component {
   float CalculateJumpVerticalSpeed(float height) const;
   bool IsJumping() const { return isJumping; }
   bool IsFalling() const { return isFalling; }
+  bool IsRolling() const { return isRolling; }
+  // The point on the centre line at the runner's distance; the camera takes the path height from it.
+  const engine::Vec3& CurrentPosition() const { return currentPosition; }
   int TrackIndex() const { return trackIndex; }
   // The die sound depends on it; the stand-in model is not female.
   bool IsFemale() const { return false; }
