@@ -9,7 +9,6 @@
 #include "engine/Log.h"
 #include "run/Game.h"
 #include "run/Running.h"
-#include "ui/StandInScreens.h"
 
 #include <benchmark/benchmark.h>
 
@@ -34,7 +33,6 @@ engine::EngineOptions Options() {
 Game* StartTopSpeedRun(engine::Engine& e) {
   engine::Log::SetPrinting(false);
   app::BuildPlayScene(e, app::Options{});
-  e.scene().FindObjectOfType<StandInScreens>()->SetEnabled(false);
   Character::Instance()->standInHitDistance = 0.0f;  // a run that does not end
   e.Frame(kStep);
   Game* game = Game::Instance();
