@@ -144,3 +144,22 @@ TEST_F(GameOver, AfterTheSecondRunTheRatingPopupComesInsteadOfAnInterstitial) {
   EXPECT_EQ(ads().standIn.interstitialsShown, 0);
   EXPECT_EQ(e.prefs().GetInt("NewHighScore", 0), 1);
 }
+
+TEST_F(GameOver, WonRewardsArePaidFirstAndTheRunIsBankedWhenTheirPopupCloses) {
+  CelebrationReward box;
+  box.CelebrationRewardOrigin = CelebrationRewardOrigin::Chest;
+  box.rewardType = CelebrationRewardType::coins;
+  box.amount = 1000;
+  RewardManager::AddRewardToUnlock(box, true);
+  int coins = profile().amountOfCoins();
+  EndRun(500, 25, 0);
+  EXPECT_EQ(Popup(), "CelebrationPopup");
+  EXPECT_TRUE(RewardManager::canShowMultipleQueuedCelebrations);
+  EXPECT_EQ(profile().amountOfCoins(), coins) << "nothing banked before the boxes are opened";
+  EXPECT_FALSE(over->IsCountingUpCoins());
+  ASSERT_TRUE(Tap("CelebrationPopup", "CollectButton"));
+  EXPECT_EQ(Popup(), "");
+  EXPECT_EQ(RewardManager::rewardsToUnlockCount(), 0);
+  EXPECT_EQ(profile().amountOfCoins(), coins + 1000 + 25);
+  EXPECT_TRUE(over->IsCountingUpCoins());
+}
