@@ -5,8 +5,8 @@
 #include "common/Strings.h"
 #include "engine/Resources.h"
 #include "engine/physics/Layers.h"
-#include "ui/UiComponents.h"
 #include "track/TrackDataCheck.h"
+#include "ui/UiComponents.h"
 
 #include <nlohmann/json.hpp>
 
