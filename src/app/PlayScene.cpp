@@ -12,6 +12,7 @@
 #include "common/Strings.h"
 #include "run/CharacterStats.h"
 #include "run/Game.h"
+#include "run/SoundManager.h"
 #include "services/ANALYTICS.h"
 #include "track/TrackSetup.h"
 #include "ui/ScreenStagers.h"
@@ -74,6 +75,7 @@ void BuildPlayScene(engine::Engine& engine, const Options& /*options*/) {
   AddUi(scene);
   AddServices(scene);
   AddGame(scene);
+  BuildSoundScene(engine);
   ui::RegisterScreenStagers();
 }
 

@@ -78,6 +78,7 @@ class Character : public engine::Component {
   engine::Event<engine::Transform*> OnLanding;
   engine::Event<OnChangeTrackDirection> OnChangeTrack;
   engine::Event<> OnLeftLean, OnRightLean, OnNotLean;
+  engine::Event<bool> OnTurn;  // after a square turn, true for left; the stand-in track has no corners
 
   void Awake() override;
   void Start() override { Restart(); }
