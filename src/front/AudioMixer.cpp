@@ -97,7 +97,12 @@ void AudioMixer::Apply(const AudioCommand& c) {
         if (v->paused) v->active = false;
       }
       return;
-    case AudioCommand::Kind::Master: masterTarget_ = std::clamp(c.volume, 0.0f, 1.0f); return;
+    case AudioCommand::Kind::Master:
+      masterTarget_ = std::clamp(c.volume, 0.0f, 1.0f);
+      // With nothing playing there is no click to smooth: a game started
+      // with its sound off must not let the first sounds through the ramp.
+      if (ActiveVoices() == 0) master_ = masterTarget_;
+      return;
     case AudioCommand::Kind::Clip:
       if (c.clip >= 0 && static_cast<size_t>(c.clip) < clips_.size()) clips_[static_cast<size_t>(c.clip)] = {c.samples, c.size};
       return;

@@ -35,6 +35,10 @@ int ClipIndex(std::string_view name) {
   return -1;
 }
 
+// Said once, when the game first wants sound: everything after it is the
+// same game, only quiet.
+void SayNoSound(const std::string& why) { engine::Log::Warning("No sound (" + why + "): playing silently"); }
+
 }  // namespace
 
 AudioOutput::AudioOutput() = default;
@@ -49,7 +53,23 @@ AudioOutput::~AudioOutput() {
 bool AudioOutput::Open() {
   tried_ = true;
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-    engine::Log::Info(std::string("No sound: ") + SDL_GetError());
+    SayNoSound(SDL_GetError());
+    return false;
+  }
+  // The dummy driver "plays" into nothing: making the bank and mixing for it
+  // would only cost the frame time. A machine with no output at all is
+  // refused here too, before the driver's own library fills the terminal
+  // with its complaints about a missing card. A driver that cannot count its
+  // devices says -1 and is still tried.
+  const char* driver = SDL_GetCurrentAudioDriver();
+  std::string why;
+  if (driver && std::string_view(driver) == "dummy")
+    why = "the dummy audio driver";
+  else if (SDL_GetNumAudioDevices(0) == 0)
+    why = std::string("no output device on ") + (driver ? driver : "the audio driver");
+  if (!why.empty()) {
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    SayNoSound(why);
     return false;
   }
   subsystem_ = true;
@@ -76,7 +96,7 @@ bool AudioOutput::Open() {
     device = SDL_OpenAudioDevice(nullptr, 0, &want, &got, 0);
   }
   if (device == 0) {
-    engine::Log::Info(std::string("No sound: ") + SDL_GetError());
+    SayNoSound(SDL_GetError());
     return false;
   }
   mixer_ = std::move(mixer);

@@ -12,11 +12,14 @@
 #include "front/AudioMixer.h"
 
 #include "TestEngine.h"
+#include "run/SoundManager.h"
+#include "ui/PlayFixture.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -233,6 +236,52 @@ TEST_F(FollowerFixture, ClipsNotMadeYetAreWaitedForAndTheirSourcesJoinWhereTheGa
   fresh.Render(stereo.data(), kFrame);
   EXPECT_EQ(fresh.ActiveVoices(), 1) << "the music, not the coin asked for before it could play";
   EXPECT_NEAR(stereo[2 * kFrame - 2] / 0.9f * 20.0f, s->time(), 0.03f);
+}
+
+// The settings popup's sound switch, from the stored choice to the speaker:
+// the play scene as the runner builds it, heard through the follower.
+TEST(SoundOption, TheStoredChoiceSilencesTheSpeakerFromTheFirstFrameAndThePopupsSwitchTurnsItOnAndOff) {
+  const std::string dir = ui_test::FreshDataDir("sound-option");
+  {
+    engine::Engine before{testing_support::TestOptions(dir)};
+    before.prefs().SetInt("OPTION_SOUND", 0);
+    ASSERT_TRUE(before.prefs().Save());
+  }
+  ui_test::PlayScene play(dir);
+  std::vector<std::vector<float>> bank;
+  for (const common::SoundClip& c : common::SoundClips())
+    bank.emplace_back(static_cast<size_t>(std::lround(c.seconds * kRate)), 0.5f);
+  front::AudioMixer mixer{kRate, static_cast<int>(bank.size())};
+  for (size_t i = 0; i < bank.size(); ++i) ASSERT_TRUE(mixer.SendClip(static_cast<int>(i), bank[i]));
+  front::AudioFollower follower{mixer};
+  follower.MarkAllReady();
+  // The loudest sample the card gets over n frames.
+  auto heard = [&](int n) {
+    float peak = 0.0f;
+    std::vector<float> stereo(2 * kFrame);
+    for (int i = 0; i < n; ++i) {
+      play.Frame();
+      follower.Follow(play.e);
+      mixer.Render(stereo.data(), kFrame);
+      for (float v : stereo) peak = std::max(peak, std::abs(v));
+    }
+    return peak;
+  };
+
+  EXPECT_EQ(heard(120), 0.0f);
+  ASSERT_TRUE(SoundManager::Instance()->menuMusic->isPlaying()) << "the music plays on, unheard";
+
+  ASSERT_TRUE(play.Tap("FrontUI", "SettingsButton"));
+  ASSERT_GT(play.FramesUntil([&] { return play.CanTap("SettingsPopup", "SoundToggle"); }, 120), 0);
+  ASSERT_TRUE(play.Tap("SettingsPopup", "SoundToggle"));
+  EXPECT_EQ(play.e.prefs().GetInt("OPTION_SOUND", -1), 1);
+  EXPECT_GT(heard(2), 0.2f) << "the menu music at its level";
+
+  ASSERT_TRUE(play.Tap("SettingsPopup", "SoundToggle"));
+  EXPECT_EQ(play.e.prefs().GetInt("OPTION_SOUND", -1), 0);
+  heard(1);  // the fade down, shorter than a frame
+  EXPECT_EQ(heard(30), 0.0f);
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

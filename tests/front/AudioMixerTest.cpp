@@ -152,6 +152,18 @@ TEST_F(MixerFixture, ListenerVolumeZeroSilencesEverythingWhileVoicesKeepTheirTim
   (void)shot;
 }
 
+TEST_F(MixerFixture, AListenerSilencedBeforeAnythingPlaysLetsNoSampleThrough) {
+  // A game started with its sound off: the level arrives with the first sounds.
+  Send({.kind = Kind::Master, .volume = 0.0f});
+  Play(2, 1.0f, 1.0f, true);
+  EXPECT_EQ(Peak(Render(2 * kRamp)), 0.0f);
+  // Turned on again while the loop plays: it rises without a click.
+  Send({.kind = Kind::Master, .volume = 1.0f});
+  std::vector<float> out = Render(2 * kRamp);
+  EXPECT_NEAR(out.back(), 0.9f, 1e-5f);
+  EXPECT_LT(LargestStep(out), 0.01f);
+}
+
 TEST_F(MixerFixture, APileOfLoudVoicesNeverClipsAndTheLimiterLetsGoAfterwards) {
   std::vector<uint32_t> loud;
   for (int i = 0; i < AudioMixer::kVoices; ++i) loud.push_back(Play(2, 1.0f, 1.0f, true));
