@@ -131,10 +131,14 @@ void AudioOutput::MakeSome() {
       toMake_.erase(toMake_.begin());
       making_ = std::make_unique<ClipSynth>(clips[static_cast<size_t>(makingIndex_)].name, mixer_->sampleRate());
     }
-    if (making_->Step()) {
+    // Levelling a finished music loop is a pass of its own (a few ms): it
+    // waits for the next frame when the last notes used up this one's share.
+    if (making_->done()) {
       bank_[static_cast<size_t>(makingIndex_)] = making_->Take();
       making_.reset();
       Send(makingIndex_);
+    } else {
+      making_->Step();
     }
     if (std::chrono::duration<double, std::milli>(Clock::now() - start).count() >= kMakeBudgetMs) break;
   }
