@@ -32,7 +32,8 @@ void BM_RunFrame(benchmark::State& state) {
   engine::Engine e(Options());
   app::BuildPlayScene(e, app::Options{});
   e.scene().FindObjectOfType<StandInScreens>()->SetEnabled(false);
-  Character::Instance()->standInHitDistance = 0.0f;  // a run that does not end
+  // A run that does not end: the runner's contacts are off.
+  Character::Instance()->stopColliding = true;
   e.Frame(kStep);
   Game* game = Game::Instance();
   StartRun(e, game);

@@ -1,6 +1,8 @@
 #include "app/PlayScene.h"
 
+#include "app/Bot.h"
 #include "app/Options.h"
+#include "app/RunSummary.h"
 #include "character/Character.h"
 #include "character/GameCamera.h"
 #include "engine/Animation.h"
@@ -18,6 +20,9 @@
 #include "ui/IngameScreen.h"
 #include "ui/StandInScreens.h"
 #include "ui/UIScreenController.h"
+
+#include <cstdio>
+#include <cstdlib>
 
 namespace app {
 namespace {
@@ -40,12 +45,9 @@ void AddCamera(engine::Scene& scene) {
 // The track and every piece variant, parked until a run lays them.
 void AddTrack(engine::Engine& engine) { BuildTrackScene(engine); }
 
-// Until obstacles exist the runner meets a placeholder one every 2,000 units
-// (250 m), so a run ends and the whole loop is exercised.
 void AddCharacter(engine::Scene& scene) {
   engine::GameObject* go = scene.CreateObject("Character");
-  auto* character = go->AddComponent<Character>();
-  character->standInHitDistance = 2000.0f;
+  go->AddComponent<Character>();
   go->AddComponent<CharacterStats>();
 }
 
@@ -58,17 +60,32 @@ void AddUi(engine::Scene& scene) {
 
 void AddServices(engine::Scene& scene) { scene.CreateObject("Analytics")->AddComponent<ANALYTICS>(); }
 
+// The bot is always there, idle unless asked to play; it comes before Game
+// so its touches are down before Game reads the frame's input.
+void AddBot(engine::Engine& engine, const Options& options) {
+  engine::GameObject* go = engine.scene().CreateObject("Bot");
+  auto* bot = go->AddComponent<RunnerBot>();
+  bot->playing = options.autoplay;
+  bot->onNoWayThrough = [](const std::string& what) { engine::Log::Info("Bot: " + what); };
+  if (std::getenv("RUNNER_BOT_DEBUG")) {
+    bot->onNoWayThrough = [](const std::string& what) { std::fprintf(stderr, "BOT %s\n", what.c_str()); };
+    bot->onDeathReport = [](const std::string& what) { std::fprintf(stderr, "BOT %s\n", what.c_str()); };
+  }
+  if (options.summary) go->AddComponent<RunSummary>()->seed = engine.options().seed;
+}
+
 // Game takes everything above when it wakes, so it comes last.
 void AddGame(engine::Scene& scene) { scene.CreateObject("Game")->AddComponent<Game>(); }
 
 // "--screen IngameUI" shows a run in progress: one frame stages the menu as
-// the game starts, then play is pressed.
+// the game starts, then play is pressed and the bot plays the run.
 void RegisterRunStager() {
   engine::ui::RegisterScreenStager("IngameUI", [](engine::Engine& e, const std::string& name) {
     e.Frame(1.0 / 60.0);
     Game* game = Game::Instance();
     UIScreenController* ui = UIScreenController::Instance();
     if (!game || !ui) return false;
+    if (auto* bot = e.scene().FindObjectOfType<RunnerBot>()) bot->playing = true;
     game->StartNewRun(false);
     ui->PushScreen(name);
     return true;
@@ -77,7 +94,7 @@ void RegisterRunStager() {
 
 }  // namespace
 
-void BuildPlayScene(engine::Engine& engine, const Options& /*options*/) {
+void BuildPlayScene(engine::Engine& engine, const Options& options) {
   // Templates name their texts by key; they read the current language.
   engine::ui::Templates::SetTextLookup([](const std::string& key) -> std::optional<std::string> {
     common::LanguageKey k;
@@ -93,6 +110,7 @@ void BuildPlayScene(engine::Engine& engine, const Options& /*options*/) {
   AddCharacter(scene);
   AddUi(scene);
   AddServices(scene);
+  AddBot(engine, options);
   AddGame(scene);
   RegisterRunStager();
 }

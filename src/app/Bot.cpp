@@ -1,0 +1,303 @@
+#include "app/Bot.h"
+
+#include "character/Character.h"
+#include "character/CharacterRendering.h"
+#include "engine/Animation.h"
+#include "engine/Engine.h"
+#include "engine/GameObject.h"
+#include "engine/physics/CharacterController.h"
+#include "run/Game.h"
+#include "run/Running.h"
+#include "run/SaveMeManager.h"
+#include "track/Track.h"
+#include "track/TrackPiece.h"
+#include "ui/StandInScreens.h"
+#include "ui/UIScreenController.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <sstream>
+
+using bot::Act;
+
+namespace {
+
+// How far a swipe's finger travels on the screen: well past the shortest
+// swipe on any screen the game runs on.
+constexpr float kSwipePixels = 160.0f;
+constexpr long kReplanEvery = 30;
+
+engine::Vec2 SwipeVector(Act a) {
+  switch (a) {
+    case Act::Left: return {-kSwipePixels, 0.0f};
+    case Act::Right: return {kSwipePixels, 0.0f};
+    case Act::Jump: return {0.0f, kSwipePixels};
+    case Act::Roll: return {0.0f, -kSwipePixels};
+    case Act::None: return {0.0f, 0.0f};
+  }
+  return {0.0f, 0.0f};
+}
+
+}  // namespace
+
+void RunnerBot::Update() {
+  if (!playing) return;
+  if (!game_) {
+    game_ = Game::Instance();
+    character_ = Character::Instance();
+    track_ = Track::Instance();
+    if (!game_ || !character_ || !track_) return;
+    listeners += character_->OnRoll.Add([this] { rollFrame_ = engine().time().frameCount(); });
+    listeners += character_->OnDeath.Add([this](Character::DeathAnimationType, const std::string& name) {
+      if (!onDeathReport) return;
+      const Character& c = *character_;
+      std::ostringstream out;
+      engine::Vec3 p = c.transform()->position();
+      out << "died of " << name << " (" << c.lastHitTag << ") at " << static_cast<int>(c.z / 8.0f) << " m, piece "
+          << (c.OnTrackPiece ? c.OnTrackPiece->gameObject()->name() : std::string("none")) << " seg " << c.CurrentSegment
+          << ", lane " << c.trackIndex << "->" << c.trackIndexTarget << " x " << c.x << " y " << p.y - c.currentPosition.y
+          << " vy " << c.verticalSpeed << (c.isJumping ? " jumping" : "") << (c.isRolling ? " rolling" : "")
+          << " speed " << game_->currentSpeed << " replans " << replans << "; " << DescribeAhead();
+      onDeathReport(out.str());
+    });
+    // The bot presses the screens' buttons itself.
+    if (auto* standIn = engine().scene().FindObjectOfType<StandInScreens>()) standIn->SetEnabled(false);
+  }
+  PlayScreens();
+  if (game_->characterState == game_->running && game_->running) {
+    PlayRun();
+  } else {
+    if (pendingUp_ >= 0) Release();
+    plan_.clear();
+    reportedStuck_ = false;
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Screens
+
+void RunnerBot::PlayScreens() {
+  UIScreenController* ui = UIScreenController::Instance();
+  if (!ui) return;
+  std::string popup = ui->GetCurrentPopupName();
+  std::string top = ui->GetTopScreenName();
+  std::string showing = popup.empty() ? top : popup;
+  float now = engine().time().realtimeSinceStartup();
+  if (showing != screen_) {
+    screen_ = showing;
+    screenSince_ = now;
+  }
+  float shown = now - screenSince_;
+  if (popup == "SaveMePopup") {
+    if (shown < declineDelay) return;
+    ui->ClosePopup();
+    SaveMeManager::ResetSaveMeForNewRun();
+    game_->StartCoroutine(game_->SkipRevive());
+    ++revivesDeclined;
+  } else if (!popup.empty()) {
+    if (shown < menuDelay) return;
+    ui->ClosePopup();
+  } else if (top == "FrontUI" && game_->IsInTopMenu) {
+    if (shown < menuDelay) return;
+    SaveMeManager::ResetSaveMeForNewRun();
+    game_->StartNewRun(false);
+    ui->PushScreen("IngameUI");
+    ++runsStarted;
+  } else if (top == "GameoverUI") {
+    if (shown < menuDelay) return;
+    ui->PushScreen("FrontUI");
+  } else {
+    return;
+  }
+  screenSince_ = now;
+}
+
+// ---------------------------------------------------------------------------
+// A run
+
+bool RunnerBot::Observe(bot::SimState& s, bot::Model& m) {
+  if (!builder_.Build(*character_, *track_, reach, corridor_)) return false;
+  const Character& c = *character_;
+  Running* running = game_->running;
+  float dt = engine().time().deltaTime();
+  m.dt = dt > 0.0f ? dt : 1.0f / 60.0f;
+  m.speed = std::max(game_->currentLevelSpeed, 1.0f);
+  float ramp = game_->speed.rampUpDuration;
+  float t = engine().time().time() - game_->internalStartTime;
+  m.speedGain = ramp > 0.0f && t < ramp ? (game_->currentSpeedInfo.max - game_->currentSpeedInfo.min) / ramp : 0.0f;
+  if (track_->IsRunningOnTutorialTrack()) m.speedGain = 0.0f;
+  m.jumpSpeed = c.CalculateJumpVerticalSpeed();
+  m.gravity = c.gravity;
+  m.laneLength = running->characterChangeTrackLength;
+  m.spacing = track_->trackSpacing;
+  m.lanes = track_->numberOfTracks;
+  float rollLength = 0.6f;
+  if (c.characterRendering && c.characterRendering->animation() && !c.characterRendering->rollClips.empty())
+    rollLength = c.characterRendering->animation()->ClipLength(c.characterRendering->rollClips.front());
+  m.rollFrames = std::max(1, static_cast<int>(std::floor(rollLength / m.dt + 1e-3f)));
+
+  long now = engine().time().frameCount();
+  s = bot::SimState{};
+  s.s = corridor_.startS;
+  s.u = c.x - m.spacing;
+  s.laneTarget = c.trackIndexTarget;
+  float targetU = static_cast<float>(c.trackIndexTarget - 1) * m.spacing;
+  if (c.trackMovement != 0 && std::fabs(targetU - s.u) > 1e-3f) {
+    // Mid-change: the bot's own change covers one lane in the time it asked
+    // for; any other (a fork's) takes 0.3 s.
+    float seconds = now - lastLaneCommand_ <= static_cast<long>(laneCommandSeconds_ / m.dt) + 3 ? laneCommandSeconds_ : 0.3f;
+    s.changing = true;
+    s.uTo = targetU;
+    s.du = (targetU > s.u ? 1.0f : -1.0f) * m.spacing * m.dt / seconds;
+  } else if (c.trackMovement != 0 && now - lastLaneCommand_ < 40) {
+    s.laneFreeAt = 1;  // just arrived: the change's last step is still to come
+  }
+  engine::Vec3 pos = c.transform()->position();
+  s.y = pos.y - c.currentPosition.y;
+  s.vy = c.verticalSpeed;
+  s.grounded = c.characterController->enabled() ? c.characterController->isGrounded() : s.y <= 0.68f;
+  if (s.grounded && s.y < 0.68f) s.y = 0.0f;
+  s.jumping = c.isJumping;
+  if (c.isRolling) {
+    int elapsed = static_cast<int>(now - rollFrame_);
+    s.rollLeft = std::max(0, m.rollFrames - elapsed);
+    s.rollBusy = std::max(1, m.rollFrames + 2 - elapsed);
+  }
+  s.window = running->willTurnNextSegment;
+  if (c.canTurnAtSqureTurn && !c.autoTurn) {
+    s.committed = true;
+    s.turnWay = c.DoTurnLeftNextSegment ? 0 : 1;
+    s.exitLane = c.afterTurnTrackIndex;
+  }
+  return true;
+}
+
+void RunnerBot::PlayRun() {
+  long now = engine().time().frameCount();
+  Act registering = Act::None;
+  if (pendingUp_ == now) {
+    registering = pendingAct_;
+    Release();
+  }
+  bot::SimState s;
+  bot::Model m;
+  if (!Observe(s, m)) return;
+
+  if (std::getenv("RUNNER_BOT_TRACE2")) {
+    const bot::Leg& l0 = corridor_.legs[0];
+    std::fprintf(stderr, "F%ld seg%d piece %s startS %.1f legs %zu len %.0f cp(%.1f,%.1f,%.2f) pos(%.1f,%.1f,%.2f) roll%d jump%d vy%.1f g%d boxes:", now,
+                 character_->CurrentSegment, character_->OnTrackPiece->gameObject()->name().c_str(), corridor_.startS,
+                 corridor_.legs.size(), l0.length(), character_->currentPosition.x, character_->currentPosition.z, character_->currentPosition.y,
+                 character_->transform()->position().x, character_->transform()->position().z, character_->transform()->position().y, character_->isRolling, character_->isJumping, character_->verticalSpeed, character_->characterController->isGrounded());
+    int n = 0;
+    for (const bot::Box& b : l0.boxes)
+      if (b.s1 > corridor_.startS && n++ < 3) std::fprintf(stderr, " [%.1f %.1f u%.0f]", b.s0, b.s1, b.u0);
+    std::fprintf(stderr, "\n");
+  }
+  std::vector<std::pair<int, Act>> rel;
+  if (registering != Act::None) rel.push_back({0, registering});
+  for (const auto& [frame, a] : plan_)
+    if (frame > now) rel.push_back({static_cast<int>(frame - now), a});
+  int survived = bot::Planner::Simulate(corridor_, m, s, rel, horizonFrames);
+
+  // Now and then the plan is made afresh: it has seen only what was laid
+  // and what lay before the next fork when it was made.
+  if (survived < horizonFrames || now - plannedAt_ >= kReplanEvery) {
+    ++replans;
+    plannedAt_ = now;
+    bot::SimState from = s;
+    int first = 1;
+    bot::TurnRule any;
+    if (registering != Act::None) {
+      if (!bot::Planner::Step(corridor_, m, any, from, registering)) bot::Planner::Step(corridor_, m, any, from, Act::None);
+      first = 2;
+    }
+    // Square turns: come out in the middle lane if that works, else early,
+    // else late; at a fork either way.
+    std::vector<bot::TurnRule> rules;
+    const bot::Leg& leg = corridor_.legs[0];
+    float reachS = s.s + (m.speed * m.dt) * static_cast<float>(horizonFrames) + 40.0f;
+    if (leg.hasCorner && !s.committed && leg.corner.cornerS < reachS) {
+      for (int way = 0; way < 2; ++way) {
+        if (!leg.corner.way[way]) continue;
+        for (auto t : {bot::TurnRule::Timing::OnTime, bot::TurnRule::Timing::Early, bot::TurnRule::Timing::Late})
+          rules.push_back({t, way});
+      }
+    }
+    if (rules.empty()) rules.push_back(any);
+    bot::Plan best;
+    best.survived = -1;
+    for (const bot::TurnRule& rule : rules) {
+      bot::Plan p = planner_.Search(corridor_, m, from, horizonFrames, first, rule);
+      if (p.survived > best.survived) best = std::move(p);
+      if (best.survived >= horizonFrames) break;
+    }
+    plan_.clear();
+    for (const auto& [k, a] : best.actions) plan_.push_back({now + k, a});
+    if (std::getenv("RUNNER_BOT_TRACE")) {
+      std::fprintf(stderr, "f%ld z%.0f s%.1f u%.1f y%.2f vy%.1f g%d roll%d win%d com%d surv %d/%d nodes %d:", now,
+                   character_->z, s.s, s.u, s.y, s.vy, s.grounded, s.rollLeft, s.window, s.committed, best.survived,
+                   horizonFrames, planner_.nodes());
+      for (const auto& [k, a] : best.actions) std::fprintf(stderr, " %d%s", k, bot::ActName(a));
+      std::fprintf(stderr, "\n");
+    }
+    if (best.survived < horizonFrames && !reportedStuck_) {
+      reportedStuck_ = true;
+      if (onNoWayThrough) onNoWayThrough(DescribeAhead());
+    }
+  }
+
+  // A swipe planned for the next frame: the finger goes down now.
+  if (registering == Act::None && pendingUp_ < 0) {
+    for (const auto& [frame, a] : plan_) {
+      if (frame == now + 1) {
+        Press(a);
+        break;
+      }
+    }
+  }
+}
+
+void RunnerBot::Press(Act a) {
+  engine::Screen& screen = engine().screen();
+  engine::Vec2 at{0.5f * static_cast<float>(screen.width), 0.45f * static_cast<float>(screen.height)};
+  engine().input().TouchDown(++finger_, at);
+  pendingAct_ = a;
+  pendingUp_ = engine().time().frameCount() + 1;
+}
+
+void RunnerBot::Release() {
+  engine::Screen& screen = engine().screen();
+  engine::Vec2 at{0.5f * static_cast<float>(screen.width), 0.45f * static_cast<float>(screen.height)};
+  engine().input().TouchUp(finger_, at + SwipeVector(pendingAct_));
+  bool lane = (pendingAct_ == Act::Left || pendingAct_ == Act::Right) && game_ && game_->running &&
+              !game_->running->willTurnNextSegment;
+  if (lane) {
+    lastLaneCommand_ = engine().time().frameCount();
+    laneCommandSeconds_ = game_->running->characterChangeTrackLength / std::max(game_->currentLevelSpeed, 1.0f);
+  }
+  ++swipes;
+  pendingUp_ = -1;
+  pendingAct_ = Act::None;
+}
+
+std::string RunnerBot::DescribeAhead() const {
+  std::ostringstream out;
+  const Character& c = *character_;
+  out << "no way through at " << static_cast<int>(c.z / 8.0f) << " m, lane " << c.trackIndex << ", piece "
+      << (c.OnTrackPiece ? c.OnTrackPiece->gameObject()->name() : std::string("none"));
+  if (!corridor_.legs.empty()) {
+    const bot::Leg& leg = corridor_.legs[0];
+    int shown = 0;
+    for (const bot::Box& b : leg.boxes) {
+      if (b.s1 < corridor_.startS || shown >= 8) continue;
+      out << "; " << (b.collider ? b.collider->gameObject()->name() : std::string("edge")) << " on "
+          << (b.piece ? b.piece->gameObject()->name() : std::string("?")) << " s " << static_cast<int>(b.s0 - corridor_.startS)
+          << ".." << static_cast<int>(b.s1 - corridor_.startS) << " u " << static_cast<int>(b.u0) << ".."
+          << static_cast<int>(b.u1) << " h " << static_cast<int>(b.h0) << ".." << static_cast<int>(b.h1);
+      ++shown;
+    }
+  }
+  return out.str();
+}

@@ -1,0 +1,72 @@
+// A bot that plays the game the way a player does: from the menu it starts
+// a run, plays it with swipes made of touches (a finger down, then up a
+// little way off, read by Game.HandleControls like any finger), declines the
+// revive offer, and starts the next run. It sees what a player sees: the
+// laid track ahead and the obstacles on it, and what the runner is doing.
+// It never reads a random draw before the game makes it and never switches
+// anything in the game off.
+//
+// It must come before Game in the scene: its touches have to be down before
+// Game reads the frame's input.
+#pragma once
+
+#include "app/BotCorridor.h"
+#include "app/BotPlanner.h"
+#include "engine/Component.h"
+
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+class Character;
+class Game;
+class Track;
+
+class RunnerBot : public engine::Component {
+ public:
+  RunnerBot() { SetTicks(true, false); }
+
+  bool playing = false;        // off: the bot sits still (a player has the controls)
+  int horizonFrames = 150;     // how far ahead it plans
+  float reach = 700.0f;        // how much track ahead it looks at
+  float menuDelay = 0.4f;      // real seconds on a screen before pressing its button
+  float declineDelay = 1.05f;  // the revive offer ignores a decline in its first second
+
+  int runsStarted = 0;
+  int revivesDeclined = 0;
+  int replans = 0;
+  int swipes = 0;
+  // Said when no plan keeps the runner alive: what lay ahead (for fixing content).
+  std::function<void(const std::string&)> onNoWayThrough;
+  // Said when the runner dies while the bot plays: where and against what.
+  std::function<void(const std::string&)> onDeathReport;
+
+  void Update() override;
+
+ private:
+  void PlayScreens();
+  void PlayRun();
+  bool Observe(bot::SimState& s, bot::Model& m);
+  void Press(bot::Act a);
+  void Release();
+  std::string DescribeAhead() const;
+
+  Character* character_ = nullptr;
+  Game* game_ = nullptr;
+  Track* track_ = nullptr;
+  bot::CorridorBuilder builder_;
+  bot::Corridor corridor_;
+  bot::Planner planner_;
+  std::vector<std::pair<long, bot::Act>> plan_;  // absolute frame the swipe registers in
+  long pendingUp_ = -1;   // frame the finger down now is lifted (and the swipe registers)
+  bot::Act pendingAct_ = bot::Act::None;
+  int finger_ = 1000;
+  long lastLaneCommand_ = -100;  // frame of the bot's last lane swipe
+  float laneCommandSeconds_ = 0.25f;
+  long rollFrame_ = -1000;  // frame the last roll began
+  long plannedAt_ = -1000;
+  bool reportedStuck_ = false;
+  std::string screen_;
+  float screenSince_ = 0.0f;
+};
