@@ -210,6 +210,7 @@ void Character::ChooseNextTrackPiece(TrackPiece* rootPiece) {
   // every corner) must not be performed on this one.
   canTurnAtSqureTurn = false;
   if (rootPiece) {
+    if (characterCamera) characterCamera->SmoothRotationSpeed = rootPiece->IsSquare() ? 15.0f : turnSmoothRotationSpeed;
     bool sprint = game && game->IsInSprintMode();
     if (rootPiece->IsSlope())
       characterController->SetEnabled(false);

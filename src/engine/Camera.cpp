@@ -43,10 +43,9 @@ void Camera::OnEnable() { engine().Service<PresentationRegistry>().Add(this); }
 void Camera::OnDisable() { engine().Service<PresentationRegistry>().Remove(this); }
 
 Camera* Camera::main(Engine& engine) {
-  for (Camera* c : engine.scene().FindObjectsOfType<Camera>()) {
-    if (c->enabled() && c->gameObject()->CompareTag("MainCamera")) return c;
-  }
-  return nullptr;
+  // The registry holds only enabled cameras on active objects; scanning the
+  // scene instead would visit every parked track piece.
+  return engine.Service<PresentationRegistry>().MainCamera();
 }
 
 }  // namespace engine

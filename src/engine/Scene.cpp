@@ -107,7 +107,9 @@ size_t Scene::LiveComponentCount() const {
 }
 
 void Scene::Live(Component* c) {
-  if (c->liveIndex_ >= 0) return;
+  // Renderers, colliders and the like never tick: keeping them out of the
+  // list keeps the per-frame passes as long as the work they do.
+  if (c->liveIndex_ >= 0 || (!c->ticksUpdate_ && !c->ticksLateUpdate_)) return;
   c->liveIndex_ = static_cast<int>(live_.size());
   live_.push_back(c);
 }

@@ -51,7 +51,7 @@ class Scene {
     return out;
   }
   size_t ObjectCount() const { return objects_.size(); }
-  size_t LiveComponentCount() const;
+  size_t LiveComponentCount() const;  // components in the per-frame passes
 
   // Frame passes, called by the Engine in this order.
   void StartPending();

@@ -11,6 +11,8 @@ void Time::Advance(double realSeconds) {
   unscaledDeltaTime_ = static_cast<float>(clamped);
   deltaTime_ = static_cast<float>(clamped * timeScale_);
   time_ += clamped * timeScale_;
+  // The first frame has no history to average with.
+  smoothDeltaTime_ = frameCount_ == 0 ? deltaTime_ : smoothDeltaTime_ + (deltaTime_ - smoothDeltaTime_) * 0.2f;
   ++frameCount_;
 }
 

@@ -14,6 +14,9 @@ class Time {
   double timeDouble() const { return time_; }
   float deltaTime() const { return deltaTime_; }                  // scaled frame seconds
   float unscaledDeltaTime() const { return unscaledDeltaTime_; }  // clamped real frame seconds
+  // Scaled frame seconds averaged over the last few frames, so one hitch does
+  // not jolt what is timed by it (camera shakes).
+  float smoothDeltaTime() const { return smoothDeltaTime_; }
   float realtimeSinceStartup() const { return static_cast<float>(realtime_); }
   double realtimeDouble() const { return realtime_; }
   float timeScale() const { return timeScale_; }
@@ -27,6 +30,7 @@ class Time {
   double realtime_ = 0.0;
   float deltaTime_ = 0.0f;
   float unscaledDeltaTime_ = 0.0f;
+  float smoothDeltaTime_ = 0.0f;
   float timeScale_ = 1.0f;
   float maximumDeltaTime_ = 1.0f / 3.0f;
   long frameCount_ = 0;

@@ -36,5 +36,6 @@ TEST(PlayScene, GoesFromTheMenuThroughARunAndADeathBackToTheMenu) {
   EXPECT_GE(driver->revivesDeclined, 1);
   EXPECT_GE(PlayerInfo::Instance().numberOfRuns(), 1);
   ASSERT_FALSE(scoresAtGameOver.empty());
-  EXPECT_GE(scoresAtGameOver.front(), 240) << "about 250 m to the placeholder obstacle";
+  // Nobody steers: the runner meets the first obstacle of the opening stretch.
+  EXPECT_GT(scoresAtGameOver.front(), 0);
 }

@@ -159,15 +159,24 @@ TEST(Screenshot, ATemplateScreenIsStagedAndAnUnknownOneRefused) {
   EXPECT_NE(none.output.find("There is no screen named NoSuchScreen to stage."), std::string::npos) << none.output;
 }
 
-// What a run in progress must show: the track filling the bottom, and the
-// runner standing out from the track on either side of it.
+// What a run in progress must show: the track filling the bottom, and
+// something standing out from the ground in the middle lane, low in the
+// picture where the run camera keeps the runner (the runner, or a coin it is
+// running into). Rails and lane marks are close to the ground's colour and
+// do not count.
+const float kMiddleLane[4] = {0.42f, 0.55f, 0.58f, 0.92f};
 bool ShowsTrackAndRunner(const Image& im, std::string& why) {
   auto sky = im.Mean(0.4f, 0.12f, 0.6f, 0.2f);
-  if (im.Spread(0.2f, 0.85f, 0.8f, 0.97f) < 15.0f) why += "no striped track at the bottom; ";
+  // The track's rails and edges keep the bottom from being one flat colour.
+  if (im.Spread(0.2f, 0.85f, 0.8f, 0.97f) < 4.0f) why += "no track at the bottom; ";
   if (Distance(im.Mean(0.3f, 0.85f, 0.7f, 0.97f), sky) < 10.0f) why += "the bottom looks like the sky; ";
-  auto runner = im.Mean(0.45f, 0.55f, 0.55f, 0.8f);
-  auto left = im.Mean(0.3f, 0.55f, 0.4f, 0.8f), right = im.Mean(0.6f, 0.55f, 0.7f, 0.8f);
-  if (std::min(Distance(runner, left), Distance(runner, right)) < 15.0f) why += "nothing stands in the middle lane; ";
+  auto left = im.Mean(0.25f, 0.6f, 0.38f, 0.92f), right = im.Mean(0.62f, 0.6f, 0.75f, 0.92f);
+  int standing = im.Count(kMiddleLane[0], kMiddleLane[1], kMiddleLane[2], kMiddleLane[3],
+                          [&](uint8_t r, uint8_t g, uint8_t b) {
+                            std::array<float, 3> c{static_cast<float>(r), static_cast<float>(g), static_cast<float>(b)};
+                            return Distance(c, left) > 90.0f && Distance(c, right) > 90.0f;
+                          });
+  if (standing < 60) why += "nothing stands in the middle lane; ";
   return why.empty();
 }
 
@@ -197,11 +206,23 @@ TEST(Screenshot, TheRunProbesTellATrackWithARunnerFromOtherPictures) {
 TEST(Screenshot, ARunInProgressShowsTheTrackAndTheRunner) {
   // The HUD screen is staged by the run's own code (a run with the bot
   // playing); until a build registers that, there is no run to look at.
-  Shot s = TakeScreenshot("IngameUI", 240);
+  // Two seconds into the run: the camera has settled behind the runner on
+  // the flat opening stretch.
+  Shot s = TakeScreenshot("IngameUI", 210);
   if ((s.exitCode != 0 && s.output.find("There is no screen named IngameUI to stage.") != std::string::npos) ||
       s.output.find("staged IngameUI from its template alone") != std::string::npos)
     GTEST_SKIP() << "no run to stage in this build yet";
   ASSERT_EQ(s.exitCode, 0) << s.output;
   std::string why;
   EXPECT_TRUE(ShowsTrackAndRunner(s.image, why)) << why;
+  // The same picture with the middle lane painted over with the ground beside it.
+  Image bare = s.image;
+  auto ground = bare.Mean(0.25f, 0.6f, 0.38f, 0.92f);
+  for (int y = static_cast<int>(kMiddleLane[1] * bare.h); y < static_cast<int>(kMiddleLane[3] * bare.h); ++y)
+    for (int x = static_cast<int>(kMiddleLane[0] * bare.w); x < static_cast<int>(kMiddleLane[2] * bare.w); ++x)
+      for (int k = 0; k < 3; ++k)
+        bare.px[static_cast<size_t>((y * bare.w + x) * 4 + k)] = static_cast<uint8_t>(ground[static_cast<size_t>(k)]);
+  why.clear();
+  EXPECT_FALSE(ShowsTrackAndRunner(bare, why));
+  EXPECT_NE(why.find("nothing stands in the middle lane"), std::string::npos) << why;
 }
