@@ -1,6 +1,8 @@
 // Costs of the run's own per-frame work: a whole frame of the play scene while
-// running (Game, the running state, the stand-in runner and track), and the
-// score step with the power-up timers that run beside it every frame.
+// running (Game, the running state, the runner and the track, with the bot
+// playing), and the score step with the power-up timers that run beside it
+// every frame.
+#include "app/Bot.h"
 #include "app/Options.h"
 #include "app/PlayScene.h"
 #include "character/Character.h"
@@ -32,8 +34,8 @@ void BM_RunFrame(benchmark::State& state) {
   engine::Engine e(Options());
   app::BuildPlayScene(e, app::Options{});
   e.scene().FindObjectOfType<StandInScreens>()->SetEnabled(false);
-  // A run that does not end: the runner's contacts are off.
-  Character::Instance()->stopColliding = true;
+  // The bot plays, so the run goes on as a player's would.
+  e.scene().FindObjectOfType<RunnerBot>()->playing = true;
   e.Frame(kStep);
   Game* game = Game::Instance();
   StartRun(e, game);

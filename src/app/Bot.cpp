@@ -42,12 +42,17 @@ engine::Vec2 SwipeVector(Act a) {
 }  // namespace
 
 void RunnerBot::Update() {
-  if (!playing) return;
+  if (playing) Step(engine().time().frameCount());
+}
+
+void RunnerBot::Step(long frame) {
+  frame_ = frame;
   if (!game_) {
     game_ = Game::Instance();
     character_ = Character::Instance();
     track_ = Track::Instance();
     if (!game_ || !character_ || !track_) return;
+    // A roll begins inside a frame's update: that frame's number.
     listeners += character_->OnRoll.Add([this] { rollFrame_ = engine().time().frameCount(); });
     listeners += character_->OnDeath.Add([this](Character::DeathAnimationType, const std::string& name) {
       if (!onDeathReport) return;
@@ -66,7 +71,7 @@ void RunnerBot::Update() {
   }
   PlayScreens();
   if (game_->characterState == game_->running && game_->running) {
-    PlayRun();
+    PlayRun(frame);
   } else {
     if (pendingUp_ >= 0) Release();
     plan_.clear();
@@ -137,7 +142,7 @@ bool RunnerBot::Observe(bot::SimState& s, bot::Model& m) {
     rollLength = c.characterRendering->animation()->ClipLength(c.characterRendering->rollClips.front());
   m.rollFrames = std::max(1, static_cast<int>(std::floor(rollLength / m.dt + 1e-3f)));
 
-  long now = engine().time().frameCount();
+  long now = frame_;
   s = bot::SimState{};
   s.s = corridor_.startS;
   s.u = c.x - m.spacing;
@@ -173,8 +178,7 @@ bool RunnerBot::Observe(bot::SimState& s, bot::Model& m) {
   return true;
 }
 
-void RunnerBot::PlayRun() {
-  long now = engine().time().frameCount();
+void RunnerBot::PlayRun(long now) {
   Act registering = Act::None;
   if (pendingUp_ == now) {
     registering = pendingAct_;
@@ -191,8 +195,11 @@ void RunnerBot::PlayRun() {
                  corridor_.legs.size(), l0.length(), character_->currentPosition.x, character_->currentPosition.z, character_->currentPosition.y,
                  character_->transform()->position().x, character_->transform()->position().z, character_->transform()->position().y, character_->isRolling, character_->isJumping, character_->verticalSpeed, character_->characterController->isGrounded());
     int n = 0;
+    int want = std::getenv("RUNNER_BOT_TRACE2_ALL") ? 40 : 3;
     for (const bot::Box& b : l0.boxes)
-      if (b.s1 > corridor_.startS && n++ < 3) std::fprintf(stderr, " [%.1f %.1f u%.0f]", b.s0, b.s1, b.u0);
+      if (b.s1 > corridor_.startS && n++ < want)
+        std::fprintf(stderr, " [%.1f %.1f u%.0f %s/%s]", b.s0, b.s1, b.u0,
+                     b.collider ? b.collider->gameObject()->name().c_str() : "-", b.piece ? b.piece->gameObject()->name().c_str() : "-");
     std::fprintf(stderr, "\n");
   }
   std::vector<std::pair<int, Act>> rel;
@@ -264,7 +271,7 @@ void RunnerBot::Press(Act a) {
   engine::Vec2 at{0.5f * static_cast<float>(screen.width), 0.45f * static_cast<float>(screen.height)};
   engine().input().TouchDown(++finger_, at);
   pendingAct_ = a;
-  pendingUp_ = engine().time().frameCount() + 1;
+  pendingUp_ = frame_ + 1;
 }
 
 void RunnerBot::Release() {
@@ -274,7 +281,7 @@ void RunnerBot::Release() {
   bool lane = (pendingAct_ == Act::Left || pendingAct_ == Act::Right) && game_ && game_->running &&
               !game_->running->willTurnNextSegment;
   if (lane) {
-    lastLaneCommand_ = engine().time().frameCount();
+    lastLaneCommand_ = frame_;
     laneCommandSeconds_ = game_->running->characterChangeTrackLength / std::max(game_->currentLevelSpeed, 1.0f);
   }
   ++swipes;

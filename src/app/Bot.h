@@ -43,10 +43,13 @@ class RunnerBot : public engine::Component {
   std::function<void(const std::string&)> onDeathReport;
 
   void Update() override;
+  // One frame of play for the given frame number, before that frame runs
+  // (Update calls it; a benchmark calls it itself to keep it out of the timing).
+  void Step(long frame);
 
  private:
   void PlayScreens();
-  void PlayRun();
+  void PlayRun(long now);
   bool Observe(bot::SimState& s, bot::Model& m);
   void Press(bot::Act a);
   void Release();
@@ -59,6 +62,7 @@ class RunnerBot : public engine::Component {
   bot::Corridor corridor_;
   bot::Planner planner_;
   std::vector<std::pair<long, bot::Act>> plan_;  // absolute frame the swipe registers in
+  long frame_ = 0;        // the frame being played
   long pendingUp_ = -1;   // frame the finger down now is lifted (and the swipe registers)
   bot::Act pendingAct_ = bot::Act::None;
   int finger_ = 1000;

@@ -23,6 +23,7 @@ constexpr float kCornerPaving = 30.0f;
 constexpr float kCornerRunOn = 60.0f;
 // Obstacles farther to the side than this are beside the track.
 constexpr float kBesideTrack = 45.0f;
+constexpr float kSamePoint = 0.25f;
 
 bool IsFallName(const std::string& n) { return n == "fall" || n == "fallIntoWater" || n == "fallInMine"; }
 
@@ -67,7 +68,8 @@ void CorridorBuilder::AppendPart(Leg& leg, const TrackPiece* piece, const std::v
                                  size_t to, bool map) {
   size_t first = leg.points.size();
   for (size_t i = from; i <= to && i < path.size(); ++i) {
-    if (!leg.points.empty() && glm::length(path[i] - leg.points.back()) < 1e-3f) continue;
+    // Pieces meet end to end; a near-zero step between them has no direction.
+    if (!leg.points.empty() && glm::length(path[i] - leg.points.back()) < kSamePoint) continue;
     float d = leg.points.empty() ? 0.0f : leg.cum.back() + glm::length(path[i] - leg.points.back());
     leg.points.push_back(path[i]);
     leg.cum.push_back(d);
@@ -98,6 +100,7 @@ void CorridorBuilder::MapObstacles(Leg& leg, const TrackPiece* piece, size_t fir
     for (size_t i = firstPoint; i + 1 < leg.points.size(); ++i) {
       Vec3 a = flat(leg.points[i]), d = flat(leg.points[i + 1]) - a;
       float len2 = glm::dot(d, d);
+      if (len2 < kSamePoint * kSamePoint) continue;
       float t = len2 > 0.0f ? glm::dot(flat(box.center) - a, d) / len2 : 0.0f;
       // The ends of the part reach on along their lines.
       if (i != firstPoint) t = std::max(t, 0.0f);
@@ -128,7 +131,12 @@ void CorridorBuilder::MapObstacles(Leg& leg, const TrackPiece* piece, size_t fir
       eh += std::fabs(ax.y);
     }
     bestS += glm::dot(rel, forward) * stretch;
+    // A level obstacle on a slope stands higher above the ground at one end
+    // than at its middle.
+    float flatLen = glm::length(flat(seg));
+    if (flatLen > 1e-4f) eh += std::fabs(seg.y) / flatLen * es;
     es *= stretch;
+
     if (std::fabs(u) - eu > kBesideTrack) continue;
     if (pc.kind == BoxKind::Gap && h + eh < -12.0f) continue;  // a catch volume far below, not a hole
     leg.boxes.push_back({bestS - es, bestS + es, u - eu, u + eu, h - eh, h + eh, pc.kind, c, piece});
@@ -138,6 +146,9 @@ void CorridorBuilder::MapObstacles(Leg& leg, const TrackPiece* piece, size_t fir
 void CorridorBuilder::Continue(Corridor& c, int legIndex, const TrackPiece* piece, float budget,
                                const Character& runner) {
   while (piece && budget > 0.0f) {
+    // A piece's path is made when its successor is attached; until then it
+    // still holds the path of its last laying, somewhere else.
+    if (!piece->NextTrackPiece) return;
     const std::vector<Vec3>& path = piece->PathInUse();
     if (path.size() < 2) return;  // not laid far enough yet
     Leg& leg = c.legs[static_cast<size_t>(legIndex)];
@@ -196,6 +207,7 @@ void CorridorBuilder::Continue(Corridor& c, int legIndex, const TrackPiece* piec
         branch.noLaneChange.push_back({Along(alt, 0, 2), Along(alt, 0, alt.size() - 2)});
         Leg& main = c.legs[static_cast<size_t>(legIndex)];
         main.forks.push_back({s2, before, index});
+
         float left = budget - (main.length() - before);
         Continue(c, index, piece->Alternate_NextTrackPiece, left, runner);
       }
