@@ -63,7 +63,7 @@ const Fork* ForkBetween(const Leg& leg, float from, float to) {
 bool Planner::ReachesFork(const Corridor& c, const Model& m, const SimState& s) {
   const Leg& leg = c.legs[static_cast<size_t>(s.leg)];
   if (leg.forks.empty() || s.committed) return false;
-  return ForkBetween(leg, s.s, NextS(leg, m, s)) != nullptr && s.laneTarget != 1;
+  return ForkBetween(leg, s.s, NextS(leg, m, s)) != nullptr;
 }
 
 const char* ActName(Act a) {
@@ -171,6 +171,7 @@ bool Planner::Step(const Corridor& c, const Model& m, const TurnRule& rule, SimS
         }
       }
       s.forkWay = -1;
+      s.forked = true;
     }
     s.s = to;
   }
@@ -217,10 +218,9 @@ int Planner::Simulate(const Corridor& c, const Model& m, SimState s, const std::
     Act a = Act::None;
     while (next < actions.size() && actions[next].first < s.k) ++next;
     if (next < actions.size() && actions[next].first == s.k) a = actions[next++].second;
-    if (ReachesFork(c, m, s)) return horizon;
     if (!Step(c, m, any, s, a)) Step(c, m, any, s, Act::None);
     if (s.dead) return s.k;
-    if (s.beyond) return horizon;
+    if (s.beyond || s.forked) return horizon;
   }
   return horizon;
 }

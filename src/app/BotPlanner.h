@@ -58,6 +58,7 @@ struct SimState {
   int forkWay = -1;  // the branch a fork drawn this frame sends the runner down (-1: the search has not said)
   bool dead = false;
   bool beyond = false;  // past the end of what is laid: as good as alive
+  bool forked = false;  // a fork's branch was drawn in this state's past
 };
 
 // Which square turns the search may swipe: by timing (the lane the runner
@@ -82,7 +83,8 @@ class Planner {
   // A fork still to be drawn counts as survived: what follows depends on the draw.
   static int Simulate(const Corridor& c, const Model& m, SimState s, const std::vector<std::pair<int, Act>>& actions,
                       int horizon);
-  // Whether this frame's movement reaches a fork's draw, in a side lane.
+  // Whether this frame's movement reaches a fork's draw (whatever the lane:
+  // the frame's swipe may still change it).
   static bool ReachesFork(const Corridor& c, const Model& m, const SimState& s);
 
   // The swipes that keep the runner alive longest, the first allowed at

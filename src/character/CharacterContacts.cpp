@@ -261,6 +261,7 @@ void Character::MoveCharacterToRevivePosition() {
   SetRootYaw(0.0f);
 
   if (piece != OnTrackPiece) ChooseNextTrackPiece(piece);
+  if (piece->PathInUse().size() < 2) piece->CreateSpline();
   if (piece->PathInUse().size() >= 2) {
     int segment = PlaceOnPiece(piece, d, x - TrackSpacing(), 3.0f);
     CurrentSegment = segment;
