@@ -6,6 +6,8 @@
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/physics/CharacterController.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
 #include "run/Game.h"
 #include "run/Running.h"
 #include "run/SaveMeManager.h"
@@ -27,6 +29,8 @@ namespace {
 // swipe on any screen the game runs on.
 constexpr float kSwipePixels = 160.0f;
 constexpr long kReplanEvery = 30;
+constexpr int kThinkBudget = 24000;
+constexpr int kRoomyBudget = 4000;
 
 engine::Vec2 SwipeVector(Act a) {
   switch (a) {
@@ -64,6 +68,16 @@ void RunnerBot::Step(long frame) {
           << ", lane " << c.trackIndex << "->" << c.trackIndexTarget << " x " << c.x << " y " << p.y - c.currentPosition.y
           << " vy " << c.verticalSpeed << (c.isJumping ? " jumping" : "") << (c.isRolling ? " rolling" : "")
           << " speed " << game_->currentSpeed << " replans " << replans << "; " << DescribeAhead();
+      if (std::getenv("RUNNER_BOT_DEBUG")) {
+        std::vector<engine::Collider*> near;
+        engine::Bounds b{c.transform()->position() + engine::Vec3(0, 7, 0), engine::Vec3(6, 9, 6)};
+        engine().physics().QueryBounds(b, near, engine::QueryTriggers::Collide);
+        for (engine::Collider* k : near) {
+          TrackPiece* owner = k->gameObject()->GetComponentInParent<TrackPiece>();
+          out << " | near " << k->gameObject()->name() << " of " << (owner ? owner->gameObject()->name() : std::string("-"))
+              << " parked " << (owner ? owner->IsParked() : -1) << " bounds y " << k->bounds().Min().y << ".." << k->bounds().Max().y;
+        }
+      }
       onDeathReport(out.str());
     });
     // The bot presses the screens' buttons itself.
@@ -155,8 +169,6 @@ bool RunnerBot::Observe(bot::SimState& s, bot::Model& m) {
     s.changing = true;
     s.uTo = targetU;
     s.du = (targetU > s.u ? 1.0f : -1.0f) * m.spacing * m.dt / seconds;
-  } else if (c.trackMovement != 0 && now - lastLaneCommand_ < 40) {
-    s.laneFreeAt = 1;  // just arrived: the change's last step is still to come
   }
   engine::Vec3 pos = c.transform()->position();
   s.y = pos.y - c.currentPosition.y;
@@ -207,7 +219,6 @@ void RunnerBot::PlayRun(long now) {
   for (const auto& [frame, a] : plan_)
     if (frame > now) rel.push_back({static_cast<int>(frame - now), a});
   int survived = bot::Planner::Simulate(corridor_, m, s, rel, horizonFrames);
-
   // Now and then the plan is made afresh: it has seen only what was laid
   // and what lay before the next fork when it was made.
   if (survived < horizonFrames || now - plannedAt_ >= kReplanEvery) {
@@ -233,11 +244,25 @@ void RunnerBot::PlayRun(long now) {
       }
     }
     if (rules.empty()) rules.push_back(any);
+    // A plan with room to spare first: the model is close to the game but
+    // not exact, and the search likes to leave every move to the last moment.
+    bot::Model roomy = m;
+    roomy.marginS += 3.0f;
+    roomy.marginU += 1.0f;
+    roomy.marginH += 0.75f;
     bot::Plan best;
     best.survived = -1;
-    for (const bot::TurnRule& rule : rules) {
-      bot::Plan p = planner_.Search(corridor_, m, from, horizonFrames, first, rule);
-      if (p.survived > best.survived) best = std::move(p);
+    // Thinking is bounded: a frame's searches together expand so many states.
+    int left = kThinkBudget;
+    for (const bot::Model* model : {&roomy, &m}) {
+      for (const bot::TurnRule& rule : rules) {
+        int budget = std::min(left, model == &roomy ? kRoomyBudget : kThinkBudget);
+        if (budget <= 0) break;
+        bot::Plan p = planner_.Search(corridor_, *model, from, horizonFrames, first, rule, budget);
+        left -= planner_.nodes();
+        if (p.survived > best.survived) best = std::move(p);
+        if (best.survived >= horizonFrames) break;
+      }
       if (best.survived >= horizonFrames) break;
     }
     plan_.clear();
@@ -255,13 +280,16 @@ void RunnerBot::PlayRun(long now) {
     }
   }
 
-  // A swipe planned for the next frame: the finger goes down now.
+  // A swipe planned for the next frame: the finger goes down now, if the
+  // swipe will still mean what the plan meant by then.
   if (registering == Act::None && pendingUp_ < 0) {
     for (const auto& [frame, a] : plan_) {
-      if (frame == now + 1) {
-        Press(a);
-        break;
-      }
+      if (frame != now + 1) continue;
+      bot::SimState next = s;
+      bot::TurnRule any;
+      bot::Planner::Step(corridor_, m, any, next, Act::None);
+      if (bot::Planner::Step(corridor_, m, any, next, a)) Press(a);
+      break;
     }
   }
 }

@@ -66,6 +66,7 @@ const std::vector<CorridorBuilder::PieceCollider>& CorridorBuilder::CollidersOf(
 
 void CorridorBuilder::AppendPart(Leg& leg, const TrackPiece* piece, const std::vector<Vec3>& path, size_t from,
                                  size_t to, bool map) {
+  route_.push_back(piece);
   size_t first = leg.points.size();
   for (size_t i = from; i <= to && i < path.size(); ++i) {
     // Pieces meet end to end; a near-zero step between them has no direction.
@@ -245,8 +246,27 @@ void Leg::ComputeBends() {
   }
 }
 
+void CorridorBuilder::MapCrossings(Corridor& c, const Track& track) {
+  constexpr float kNear = 50.0f;
+  for (Leg& leg : c.legs) {
+    if (leg.points.size() < 2) continue;
+    engine::Bounds box = engine::Bounds::FromMinMax(leg.points.front(), leg.points.front());
+    for (const Vec3& p : leg.points) box.Encapsulate(p);
+    box.extents += Vec3(kNear);
+    for (const TrackPiece* piece : track.activeTrackPieces) {
+      if (std::find(route_.begin(), route_.end(), piece) != route_.end()) continue;
+      const std::vector<Vec3>& path = piece->PathInUse();
+      if (path.size() < 2 || !piece->NextTrackPiece) continue;
+      bool near = false;
+      for (const Vec3& p : path) near = near || box.Contains(p);
+      if (near) MapObstacles(leg, piece, 0);
+    }
+  }
+}
+
 bool CorridorBuilder::Build(const Character& runner, const Track& track, float reach, Corridor& out) {
   out.legs.clear();
+  route_.clear();
   out.spacing = track.trackSpacing;
   out.startS = 0.0f;
   const TrackPiece* piece = runner.OnTrackPiece;
@@ -265,6 +285,7 @@ bool CorridorBuilder::Build(const Character& runner, const Track& track, float r
     out.startS = Along(path, 0, seg) + along;
     Continue(out, 0, piece, reach + out.startS, runner);
   }
+  MapCrossings(out, track);
   for (Leg& l : out.legs) {
     l.ComputeBends();
     std::sort(l.boxes.begin(), l.boxes.end(), [](const Box& a, const Box& b) { return a.s0 < b.s0; });

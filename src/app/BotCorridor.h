@@ -109,7 +109,12 @@ class CorridorBuilder {
   // reach is used up or a square corner ends it (opening its exit legs).
   void Continue(Corridor& c, int legIndex, const TrackPiece* piece, float budget, const Character& runner);
 
+  // Laid pieces off the route whose ground comes near it (a chain of turns
+  // can bring the track back across itself): their obstacles are in the way too.
+  void MapCrossings(Corridor& c, const Track& track);
+
   std::unordered_map<const TrackPiece*, std::vector<PieceCollider>> colliders_;
+  std::vector<const TrackPiece*> route_;
 };
 
 }  // namespace bot

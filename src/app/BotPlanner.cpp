@@ -8,7 +8,6 @@ namespace {
 
 constexpr float kHalfLaneTurn = 10.0f;  // half the spacing: the on-time window of a square turn
 constexpr float kTurnSafety = 2.0f;     // keep swipes this far from the window's edges
-constexpr int kNodeBudget = 60000;
 
 bool InGap(const Corridor& c, int leg, float s, float u) {
   bool gap = false;
@@ -38,10 +37,13 @@ bool Hits(const Corridor& c, const Model& m, const SimState& s) {
   return hit;
 }
 
-// EndRoll presses the runner down as the body grows again.
-void PressDown(const Corridor& c, SimState& s) {
+// EndRoll presses the runner down as the body grows again. The roll may
+// end a frame later than the model says: a hole just ahead counts too.
+void PressDown(const Corridor& c, const Model& m, SimState& s) {
   s.y -= 2.0f;
-  if (s.y < 0.0f && !InGap(c, s.leg, s.s, s.u)) s.y = 0.0f;
+  float next = s.s + (m.speed + m.speedGain * static_cast<float>(s.k) * m.dt) * m.dt;
+  bool hole = InGap(c, s.leg, s.s, s.u) || InGap(c, s.leg, next, s.u);
+  if (s.y < 0.0f && !hole) s.y = 0.0f;
 }
 
 float NextS(const Leg& leg, const Model& m, const SimState& s) {
@@ -117,7 +119,7 @@ bool Planner::Step(const Corridor& c, const Model& m, const TurnRule& rule, SimS
         s.exitLane = t == TurnRule::Timing::OnTime ? 1 : (t == TurnRule::Timing::Early) == (way == 0) ? 0 : 2;
         break;
       }
-      if (s.committed || s.changing || s.k < s.laneFreeAt) return false;
+      if (s.committed || s.changing) return false;
       if (NoLaneChange(c, s.leg, s.s)) return false;
       int target = s.laneTarget + (way == 0 ? -1 : 1);
       if (target < 0 || target >= m.lanes) return false;
@@ -175,9 +177,14 @@ bool Planner::Step(const Corridor& c, const Model& m, const TurnRule& rule, SimS
     }
     s.s = to;
   }
+  float below = s.y;  // under the ground already (in a hole)?
   s.y += s.vy * m.dt;
   bool gap = InGap(c, s.leg, s.s, s.u);
+  bool stuck = false;
   if (!gap && s.y <= 0.0f) {
+    // Down from above it lands; from inside a hole the far edge stops it
+    // unless it is no higher than a step.
+    if (below < -0.3f) stuck = true;
     s.y = 0.0f;
     s.grounded = true;
   } else {
@@ -185,7 +192,8 @@ bool Planner::Step(const Corridor& c, const Model& m, const TurnRule& rule, SimS
   }
   const Leg& now = c.legs[static_cast<size_t>(s.leg)];
   if (now.hasCorner && !s.committed && s.s >= now.corner.windowS) s.window = true;
-  if ((gap && s.y < -0.5f) || Hits(c, m, s)) s.dead = true;
+  // In a hole the runner dies on reaching the fall volume below the ground.
+  if ((gap && s.y < -5.5f) || stuck || Hits(c, m, s)) s.dead = true;
   if (s.s > now.length() && !now.hasCorner) s.beyond = true;
 
   // The frame's routine steps: the lane change moves on, the roll counts down.
@@ -194,16 +202,15 @@ bool Planner::Step(const Corridor& c, const Model& m, const TurnRule& rule, SimS
     if ((s.du > 0.0f && s.u >= s.uTo) || (s.du < 0.0f && s.u <= s.uTo)) {
       s.u = s.uTo;
       s.changing = false;
-      s.laneFreeAt = s.k + 2;
     }
   }
   if (s.rollEnds) {
     s.rollEnds = false;
     s.rollLeft = 0;
     s.rollBusy = 0;
-    PressDown(c, s);
+    PressDown(c, m, s);
   } else if (s.rollLeft > 0 && --s.rollLeft == 0) {
-    PressDown(c, s);
+    PressDown(c, m, s);
   }
   if (s.rollBusy > 0) --s.rollBusy;
   ++s.k;
@@ -235,8 +242,7 @@ uint64_t Planner::Key(const SimState& s) {
   mix(static_cast<uint64_t>(s.leg));
   mix(q(s.s, 2.0f));
   mix(q(s.u, 2.0f));
-  mix(static_cast<uint64_t>(s.changing) | (static_cast<uint64_t>(s.laneTarget) << 1) |
-      (static_cast<uint64_t>(std::max(0, s.laneFreeAt - s.k)) << 4));
+  mix(static_cast<uint64_t>(s.changing) | (static_cast<uint64_t>(s.laneTarget) << 1));
   mix(q(s.y, 4.0f));
   mix(q(s.vy, 1.0f));
   mix(static_cast<uint64_t>(s.rollBusy));
@@ -298,14 +304,14 @@ int Planner::Dfs(SimState s) {
 }
 
 Plan Planner::Search(const Corridor& c, const Model& m, const SimState& start, int horizon, int firstAction,
-                     const TurnRule& rule) {
+                     const TurnRule& rule, int budget) {
   c_ = &c;
   m_ = &m;
   rule_ = rule;
   horizon_ = horizon;
   firstAction_ = std::max(firstAction, start.k);
   nodes_ = 0;
-  budget_ = kNodeBudget;
+  budget_ = budget;
   memo_.clear();
   Plan plan;
   plan.survived = Dfs(start);

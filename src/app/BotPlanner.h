@@ -45,7 +45,6 @@ struct SimState {
   bool changing = false;
   float uTo = 0.0f, du = 0.0f;  // the lane change's end and step per frame
   int laneTarget = 1;
-  int laneFreeAt = 0;  // frame from which a new lane command starts at once
   float y = 0.0f, vy = 0.0f;  // above the centre line
   bool grounded = true, jumping = false;
   int rollLeft = 0;  // frames the body stays low (it may stay a frame longer)
@@ -89,7 +88,9 @@ class Planner {
 
   // The swipes that keep the runner alive longest, the first allowed at
   // firstAction and one every two frames after.
-  Plan Search(const Corridor& c, const Model& m, const SimState& start, int horizon, int firstAction, const TurnRule& rule);
+  // budget: states to expand at most; past it only "do nothing" is tried.
+  Plan Search(const Corridor& c, const Model& m, const SimState& start, int horizon, int firstAction, const TurnRule& rule,
+              int budget = 20000);
   int nodes() const { return nodes_; }  // states expanded by the last search
 
  private:
