@@ -17,8 +17,6 @@
 #include "ui/UIScreenController.h"
 
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <sstream>
 
 using bot::Act;
@@ -59,26 +57,7 @@ void RunnerBot::Step(long frame) {
     // A roll begins inside a frame's update: that frame's number.
     listeners += character_->OnRoll.Add([this] { rollFrame_ = engine().time().frameCount(); });
     listeners += character_->OnDeath.Add([this](Character::DeathAnimationType, const std::string& name) {
-      if (!onDeathReport) return;
-      const Character& c = *character_;
-      std::ostringstream out;
-      engine::Vec3 p = c.transform()->position();
-      out << "died of " << name << " (" << c.lastHitTag << ") at " << static_cast<int>(c.z / 8.0f) << " m, piece "
-          << (c.OnTrackPiece ? c.OnTrackPiece->gameObject()->name() : std::string("none")) << " seg " << c.CurrentSegment
-          << ", lane " << c.trackIndex << "->" << c.trackIndexTarget << " x " << c.x << " y " << p.y - c.currentPosition.y
-          << " vy " << c.verticalSpeed << (c.isJumping ? " jumping" : "") << (c.isRolling ? " rolling" : "")
-          << " speed " << game_->currentSpeed << " replans " << replans << "; " << DescribeAhead();
-      if (std::getenv("RUNNER_BOT_DEBUG")) {
-        std::vector<engine::Collider*> near;
-        engine::Bounds b{c.transform()->position() + engine::Vec3(0, 7, 0), engine::Vec3(6, 9, 6)};
-        engine().physics().QueryBounds(b, near, engine::QueryTriggers::Collide);
-        for (engine::Collider* k : near) {
-          TrackPiece* owner = k->gameObject()->GetComponentInParent<TrackPiece>();
-          out << " | near " << k->gameObject()->name() << " of " << (owner ? owner->gameObject()->name() : std::string("-"))
-              << " parked " << (owner ? owner->IsParked() : -1) << " bounds y " << k->bounds().Min().y << ".." << k->bounds().Max().y;
-        }
-      }
-      onDeathReport(out.str());
+      if (onDeathReport) onDeathReport(DescribeDeath(name));
     });
     // The bot presses the screens' buttons itself.
     if (auto* standIn = engine().scene().FindObjectOfType<StandInScreens>()) standIn->SetEnabled(false);
@@ -200,20 +179,6 @@ void RunnerBot::PlayRun(long now) {
   bot::Model m;
   if (!Observe(s, m)) return;
 
-  if (std::getenv("RUNNER_BOT_TRACE2")) {
-    const bot::Leg& l0 = corridor_.legs[0];
-    std::fprintf(stderr, "F%ld seg%d piece %s startS %.1f legs %zu len %.0f cp(%.1f,%.1f,%.2f) pos(%.1f,%.1f,%.2f) roll%d jump%d vy%.1f g%d boxes:", now,
-                 character_->CurrentSegment, character_->OnTrackPiece->gameObject()->name().c_str(), corridor_.startS,
-                 corridor_.legs.size(), l0.length(), character_->currentPosition.x, character_->currentPosition.z, character_->currentPosition.y,
-                 character_->transform()->position().x, character_->transform()->position().z, character_->transform()->position().y, character_->isRolling, character_->isJumping, character_->verticalSpeed, character_->characterController->isGrounded());
-    int n = 0;
-    int want = std::getenv("RUNNER_BOT_TRACE2_ALL") ? 40 : 3;
-    for (const bot::Box& b : l0.boxes)
-      if (b.s1 > corridor_.startS && n++ < want)
-        std::fprintf(stderr, " [%.1f %.1f u%.0f %s/%s]", b.s0, b.s1, b.u0,
-                     b.collider ? b.collider->gameObject()->name().c_str() : "-", b.piece ? b.piece->gameObject()->name().c_str() : "-");
-    std::fprintf(stderr, "\n");
-  }
   std::vector<std::pair<int, Act>> rel;
   if (registering != Act::None) rel.push_back({0, registering});
   for (const auto& [frame, a] : plan_)
@@ -267,13 +232,6 @@ void RunnerBot::PlayRun(long now) {
     }
     plan_.clear();
     for (const auto& [k, a] : best.actions) plan_.push_back({now + k, a});
-    if (std::getenv("RUNNER_BOT_TRACE")) {
-      std::fprintf(stderr, "f%ld z%.0f s%.1f u%.1f y%.2f vy%.1f g%d roll%d win%d com%d surv %d/%d nodes %d:", now,
-                   character_->z, s.s, s.u, s.y, s.vy, s.grounded, s.rollLeft, s.window, s.committed, best.survived,
-                   horizonFrames, planner_.nodes());
-      for (const auto& [k, a] : best.actions) std::fprintf(stderr, " %d%s", k, bot::ActName(a));
-      std::fprintf(stderr, "\n");
-    }
     if (best.survived < horizonFrames && !reportedStuck_) {
       reportedStuck_ = true;
       if (onNoWayThrough) onNoWayThrough(DescribeAhead());
@@ -315,6 +273,28 @@ void RunnerBot::Release() {
   ++swipes;
   pendingUp_ = -1;
   pendingAct_ = Act::None;
+}
+
+std::string RunnerBot::DescribeDeath(const std::string& colliderName) const {
+  const Character& c = *character_;
+  std::ostringstream out;
+  engine::Vec3 p = c.transform()->position();
+  out << "died of " << colliderName << " (" << c.lastHitTag << ") at " << static_cast<int>(c.z / 8.0f) << " m, piece "
+      << (c.OnTrackPiece ? c.OnTrackPiece->gameObject()->name() : std::string("none")) << " seg " << c.CurrentSegment
+      << ", lane " << c.trackIndex << "->" << c.trackIndexTarget << " x " << c.x << " y " << p.y - c.currentPosition.y
+      << " vy " << c.verticalSpeed << (c.isJumping ? " jumping" : "") << (c.isRolling ? " rolling" : "") << " speed "
+      << game_->currentSpeed << "; " << DescribeAhead();
+  // What the runner was touching: an obstacle of a piece off the route shows here.
+  std::vector<engine::Collider*> near;
+  engine::Bounds b{p + engine::Vec3(0.0f, 7.0f, 0.0f), engine::Vec3(6.0f, 9.0f, 6.0f)};
+  engine().physics().QueryBounds(b, near, engine::QueryTriggers::Collide);
+  for (engine::Collider* k : near) {
+    if (k->transform()->IsChildOf(c.transform())) continue;
+    TrackPiece* owner = k->gameObject()->GetComponentInParent<TrackPiece>();
+    out << " | touching " << k->gameObject()->name() << " of "
+        << (owner ? owner->gameObject()->name() : std::string("no piece"));
+  }
+  return out.str();
 }
 
 std::string RunnerBot::DescribeAhead() const {

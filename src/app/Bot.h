@@ -54,6 +54,7 @@ class RunnerBot : public engine::Component {
   void Press(bot::Act a);
   void Release();
   std::string DescribeAhead() const;
+  std::string DescribeDeath(const std::string& colliderName) const;
 
   Character* character_ = nullptr;
   Game* game_ = nullptr;
