@@ -10,7 +10,6 @@
 #include "engine/Log.h"
 #include "run/Game.h"
 #include "run/Running.h"
-#include "ui/StandInScreens.h"
 
 #include <benchmark/benchmark.h>
 
@@ -35,7 +34,6 @@ engine::EngineOptions Options() {
 Game* StartTopSpeedRun(engine::Engine& e) {
   engine::Log::SetPrinting(false);
   app::BuildPlayScene(e, app::Options{});
-  e.scene().FindObjectOfType<StandInScreens>()->SetEnabled(false);
   // The bot plays, so the run goes on as a player's would.
   e.scene().FindObjectOfType<RunnerBot>()->playing = true;
   e.Frame(kStep);

@@ -10,7 +10,7 @@
 #include "run/Game.h"
 #include "run/GameStats.h"
 #include "run/Running.h"
-#include "ui/StandInScreens.h"
+#include "ui/UIScreenController.h"
 
 #include <benchmark/benchmark.h>
 
@@ -26,6 +26,8 @@ engine::EngineOptions Options() {
 
 void StartRun(engine::Engine& e, Game* game) {
   game->StartNewRun(false);
+  // The HUD shows and recomputes the score each frame, as in a played run.
+  if (UIScreenController* ui = UIScreenController::Instance()) ui->PushScreen("IngameUI");
   while (game->characterState != game->running) e.Frame(kStep);
 }
 
@@ -33,7 +35,6 @@ void BM_RunFrame(benchmark::State& state) {
   engine::Log::SetPrinting(false);
   engine::Engine e(Options());
   app::BuildPlayScene(e, app::Options{});
-  e.scene().FindObjectOfType<StandInScreens>()->SetEnabled(false);
   // The bot plays, so the run goes on as a player's would.
   e.scene().FindObjectOfType<RunnerBot>()->playing = true;
   e.Frame(kStep);

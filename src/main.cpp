@@ -54,10 +54,13 @@ int Run(int argc, char** argv) {
   }
   if (options.checkData) return CheckData(options);
 
+  // A staged screen plays a made-up run: without --data-dir it keeps its
+  // profile in memory and leaves the player's save alone.
+  bool staging = !options.screen.empty();
 #ifdef RUNNER_HAS_FRONT
-  if (options.dataDir.empty()) options.dataDir = front::DefaultDataDir();
+  if (options.dataDir.empty() && !staging) options.dataDir = front::DefaultDataDir();
 #else
-  if (options.dataDir.empty()) options.dataDir = "./data";
+  if (options.dataDir.empty() && !staging) options.dataDir = "./data";
 #endif
   if (options.profileJson) return app::RunProfileJson(options);
   std::signal(SIGINT, OnSignal);

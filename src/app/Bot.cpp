@@ -13,10 +13,11 @@
 #include "run/SaveMeManager.h"
 #include "track/Track.h"
 #include "track/TrackPiece.h"
-#include "ui/StandInScreens.h"
+#include "ui/ScreenButtons.h"
 #include "ui/UIScreenController.h"
 
 #include <cmath>
+#include <optional>
 #include <sstream>
 
 using bot::Act;
@@ -59,16 +60,21 @@ void RunnerBot::Step(long frame) {
     listeners += character_->OnDeath.Add([this](Character::DeathAnimationType, const std::string& name) {
       if (onDeathReport) onDeathReport(DescribeDeath(name));
     });
-    // The bot presses the screens' buttons itself.
-    if (auto* standIn = engine().scene().FindObjectOfType<StandInScreens>()) standIn->SetEnabled(false);
+    listeners += Game::OnGameStarted.Add([this] { ++runsStarted; });
   }
-  PlayScreens();
-  if (game_->characterState == game_->running && game_->running) {
-    PlayRun(frame);
+  // The finger that went down last frame comes up: a swipe registers now.
+  Act registering = Act::None;
+  if (pendingUp_ >= 0 && pendingUp_ <= frame) {
+    registering = pendingUp_ == frame ? pendingAct_ : Act::None;
+    Lift();
+  }
+  bool running = game_->characterState == game_->running && game_->running;
+  if (running) {
+    PlayRun(frame, registering);
   } else {
-    if (pendingUp_ >= 0) Release();
     plan_.clear();
     reportedStuck_ = false;
+    if (pressScreens && registering == Act::None && pendingUp_ < 0) PlayScreens();
   }
 }
 
@@ -87,28 +93,33 @@ void RunnerBot::PlayScreens() {
     screenSince_ = now;
   }
   float shown = now - screenSince_;
+  // A tap on a button where it is on the screen, when it can be pressed.
+  auto tap = [this](const std::string& screen, const char* button) {
+    std::optional<engine::Vec2> at = ::ui::ButtonScreenPoint(screen, button);
+    if (!at) return false;
+    Touch(*at, *at, Act::None);
+    return true;
+  };
+  bool tapped = false;
   if (popup == "SaveMePopup") {
-    if (shown < declineDelay) return;
-    ui->ClosePopup();
-    SaveMeManager::ResetSaveMeForNewRun();
-    game_->StartCoroutine(game_->SkipRevive());
-    ++revivesDeclined;
+    // The offer ignores a decline in its first second.
+    if (shown >= declineDelay && tap(popup, "CancelButton")) {
+      ++revivesDeclined;
+      tapped = true;
+    }
   } else if (!popup.empty()) {
-    if (shown < menuDelay) return;
-    ui->ClosePopup();
+    if (shown >= menuDelay)
+      for (const char* button : {"CloseButton", "OkButton", "CollectButton", "GetButton"})
+        if ((tapped = tap(popup, button))) break;
   } else if (top == "FrontUI" && game_->IsInTopMenu) {
-    if (shown < menuDelay) return;
-    SaveMeManager::ResetSaveMeForNewRun();
-    game_->StartNewRun(false);
-    ui->PushScreen("IngameUI");
-    ++runsStarted;
+    tapped = shown >= menuDelay && tap(top, "PlayButton");
   } else if (top == "GameoverUI") {
-    if (shown < menuDelay) return;
-    ui->PushScreen("FrontUI");
-  } else {
-    return;
+    // Straight into the next run; a tap skips the count-up first.
+    tapped = shown >= menuDelay && (tap(top, "PlayButton") || tap(top, "ClickCatcherBox"));
+  } else if (top == "PauseUI") {
+    tapped = shown >= menuDelay && tap(top, "ResumeButton");
   }
-  screenSince_ = now;
+  if (tapped) screenSince_ = now;
 }
 
 // ---------------------------------------------------------------------------
@@ -169,12 +180,7 @@ bool RunnerBot::Observe(bot::SimState& s, bot::Model& m) {
   return true;
 }
 
-void RunnerBot::PlayRun(long now) {
-  Act registering = Act::None;
-  if (pendingUp_ == now) {
-    registering = pendingAct_;
-    Release();
-  }
+void RunnerBot::PlayRun(long now, Act registering) {
   bot::SimState s;
   bot::Model m;
   if (!Observe(s, m)) return;
@@ -246,31 +252,33 @@ void RunnerBot::PlayRun(long now) {
       bot::SimState next = s;
       bot::TurnRule any;
       bot::Planner::Step(corridor_, m, any, next, Act::None);
-      if (bot::Planner::Step(corridor_, m, any, next, a)) Press(a);
+      if (bot::Planner::Step(corridor_, m, any, next, a)) Swipe(a);
       break;
     }
   }
 }
 
-void RunnerBot::Press(Act a) {
+void RunnerBot::Swipe(Act a) {
   engine::Screen& screen = engine().screen();
   engine::Vec2 at{0.5f * static_cast<float>(screen.width), 0.45f * static_cast<float>(screen.height)};
-  engine().input().TouchDown(++finger_, at);
-  pendingAct_ = a;
-  pendingUp_ = frame_ + 1;
-}
-
-void RunnerBot::Release() {
-  engine::Screen& screen = engine().screen();
-  engine::Vec2 at{0.5f * static_cast<float>(screen.width), 0.45f * static_cast<float>(screen.height)};
-  engine().input().TouchUp(finger_, at + SwipeVector(pendingAct_));
-  bool lane = (pendingAct_ == Act::Left || pendingAct_ == Act::Right) && game_ && game_->running &&
-              !game_->running->willTurnNextSegment;
+  Touch(at, at + SwipeVector(a), a);
+  bool lane = (a == Act::Left || a == Act::Right) && game_ && game_->running && !game_->running->willTurnNextSegment;
   if (lane) {
-    lastLaneCommand_ = frame_;
+    lastLaneCommand_ = frame_ + 1;
     laneCommandSeconds_ = game_->running->characterChangeTrackLength / std::max(game_->currentLevelSpeed, 1.0f);
   }
   ++swipes;
+}
+
+void RunnerBot::Touch(engine::Vec2 from, engine::Vec2 to, Act swipe) {
+  engine().input().TouchDown(++finger_, from);
+  liftAt_ = to;
+  pendingAct_ = swipe;
+  pendingUp_ = frame_ + 1;
+}
+
+void RunnerBot::Lift() {
+  engine().input().TouchUp(finger_, liftAt_);
   pendingUp_ = -1;
   pendingAct_ = Act::None;
 }

@@ -13,6 +13,7 @@
 #include "app/BotCorridor.h"
 #include "app/BotPlanner.h"
 #include "engine/Component.h"
+#include "engine/Math.h"
 
 #include <functional>
 #include <string>
@@ -28,6 +29,7 @@ class RunnerBot : public engine::Component {
   RunnerBot() { SetTicks(true, false); }
 
   bool playing = false;        // off: the bot sits still (a player has the controls)
+  bool pressScreens = true;    // off: it only runs; someone else works the screens
   int horizonFrames = 150;     // how far ahead it plans
   float reach = 700.0f;        // how much track ahead it looks at
   float menuDelay = 0.4f;      // real seconds on a screen before pressing its button
@@ -49,10 +51,13 @@ class RunnerBot : public engine::Component {
 
  private:
   void PlayScreens();
-  void PlayRun(long now);
+  void PlayRun(long now, bot::Act registering);
   bool Observe(bot::SimState& s, bot::Model& m);
-  void Press(bot::Act a);
-  void Release();
+  // A swipe of the finger over the middle of the screen.
+  void Swipe(bot::Act a);
+  // A finger down at from now, lifted at to next frame.
+  void Touch(engine::Vec2 from, engine::Vec2 to, bot::Act swipe);
+  void Lift();
   std::string DescribeAhead() const;
   std::string DescribeDeath(const std::string& colliderName) const;
 
@@ -64,8 +69,9 @@ class RunnerBot : public engine::Component {
   bot::Planner planner_;
   std::vector<std::pair<long, bot::Act>> plan_;  // absolute frame the swipe registers in
   long frame_ = 0;        // the frame being played
-  long pendingUp_ = -1;   // frame the finger down now is lifted (and the swipe registers)
+  long pendingUp_ = -1;   // frame the finger down now is lifted (and a swipe registers)
   bot::Act pendingAct_ = bot::Act::None;
+  engine::Vec2 liftAt_{0.0f};
   int finger_ = 1000;
   long lastLaneCommand_ = -100;  // frame of the bot's last lane swipe
   float laneCommandSeconds_ = 0.25f;

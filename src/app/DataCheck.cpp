@@ -6,6 +6,7 @@
 #include "engine/Resources.h"
 #include "engine/physics/Layers.h"
 #include "track/TrackDataCheck.h"
+#include "ui/UiComponents.h"
 
 #include <nlohmann/json.hpp>
 
@@ -62,12 +63,20 @@ void RegisterAllDataChecks(DataCheck& check) {
   check.Register("Prefabs/", [](const std::string& text, std::vector<std::string>& problems) {
     for (const std::string& p : engine::ui::Templates::Check(text)) problems.push_back(p);
   });
-  // A template may build another in place; the one it names must exist.
+  // A template may build another in place; the one it names must exist, as
+  // must the game components it names.
   check.RegisterWhole("Prefabs", [](const engine::Resources& resources, std::vector<std::string>& problems,
                                     std::vector<std::string>&) {
     std::function<void(const std::string&, const nlohmann::json&)> walk = [&](const std::string& from,
                                                                              const nlohmann::json& node) {
       if (!node.is_object()) return;
+      if (node.contains("components") && node["components"].is_array())
+        for (const auto& c : node["components"]) {
+          if (!c.is_object() || !c.contains("type") || !c["type"].is_string()) continue;
+          const auto& known = ui::UiComponentNames();
+          if (std::find(known.begin(), known.end(), c["type"].get<std::string>()) == known.end())
+            problems.push_back(from + " names the unknown component " + c["type"].get<std::string>());
+        }
       if (node.contains("template") && node["template"].is_string()) {
         std::string name = node["template"];
         if (!engine::Resources::IsSafeName(name) || !resources.Exists(name))

@@ -18,6 +18,7 @@ std::atomic<bool> g_stop{false};
 std::string DefaultResourceDir() { return RUNNER_RESOURCE_DIR; }
 
 void GameApp::RequestStop() { g_stop = true; }
+bool GameApp::StopRequested() { return g_stop; }
 
 GameApp::GameApp(Options options) : options_(std::move(options)) {
   engine::EngineOptions eo;

@@ -27,6 +27,7 @@ class GameApp {
   // --seconds it runs until a stop is requested (a signal).
   int RunHeadless();
   static void RequestStop();
+  static bool StopRequested();  // a signal asked the process to end
 
  private:
   Options options_;

@@ -9,7 +9,6 @@
 #include "engine/Camera.h"
 #include "engine/Engine.h"
 #include "engine/Renderer.h"
-#include "engine/ui/Staging.h"
 #include "engine/ui/Template.h"
 #include "common/LanguageKey.h"
 #include "common/Strings.h"
@@ -17,8 +16,7 @@
 #include "run/Game.h"
 #include "services/ANALYTICS.h"
 #include "track/TrackSetup.h"
-#include "ui/IngameScreen.h"
-#include "ui/StandInScreens.h"
+#include "ui/ScreenStagers.h"
 #include "ui/UIScreenController.h"
 
 #include <cstdio>
@@ -51,12 +49,8 @@ void AddCharacter(engine::Scene& scene) {
   go->AddComponent<CharacterStats>();
 }
 
-void AddUi(engine::Scene& scene) {
-  engine::GameObject* root = scene.CreateObject("UI Root");
-  root->AddComponent<UIScreenController>();
-  root->AddComponent<IngameScreen>();
-  root->AddComponent<StandInScreens>();
-}
+// The screens are built from their templates the first time they open.
+void AddUi(engine::Scene& scene) { scene.CreateObject("UI Root")->AddComponent<UIScreenController>(); }
 
 void AddServices(engine::Scene& scene) { scene.CreateObject("Analytics")->AddComponent<ANALYTICS>(); }
 
@@ -65,7 +59,8 @@ void AddServices(engine::Scene& scene) { scene.CreateObject("Analytics")->AddCom
 void AddBot(engine::Engine& engine, const Options& options) {
   engine::GameObject* go = engine.scene().CreateObject("Bot");
   auto* bot = go->AddComponent<RunnerBot>();
-  bot->playing = options.autoplay;
+  // A picture of the HUD is a picture of the bot playing a run.
+  bot->playing = options.autoplay || options.screen == "IngameUI";
   bot->onNoWayThrough = [](const std::string& what) { engine::Log::Info("Bot: " + what); };
   if (std::getenv("RUNNER_BOT_DEBUG")) {
     bot->onNoWayThrough = [](const std::string& what) { std::fprintf(stderr, "BOT %s\n", what.c_str()); };
@@ -76,21 +71,6 @@ void AddBot(engine::Engine& engine, const Options& options) {
 
 // Game takes everything above when it wakes, so it comes last.
 void AddGame(engine::Scene& scene) { scene.CreateObject("Game")->AddComponent<Game>(); }
-
-// "--screen IngameUI" shows a run in progress: one frame stages the menu as
-// the game starts, then play is pressed and the bot plays the run.
-void RegisterRunStager() {
-  engine::ui::RegisterScreenStager("IngameUI", [](engine::Engine& e, const std::string& name) {
-    e.Frame(1.0 / 60.0);
-    Game* game = Game::Instance();
-    UIScreenController* ui = UIScreenController::Instance();
-    if (!game || !ui) return false;
-    if (auto* bot = e.scene().FindObjectOfType<RunnerBot>()) bot->playing = true;
-    game->StartNewRun(false);
-    ui->PushScreen(name);
-    return true;
-  });
-}
 
 }  // namespace
 
@@ -112,7 +92,7 @@ void BuildPlayScene(engine::Engine& engine, const Options& options) {
   AddServices(scene);
   AddBot(engine, options);
   AddGame(scene);
-  RegisterRunStager();
+  ui::RegisterScreenStagers();
 }
 
 }  // namespace app

@@ -26,7 +26,53 @@ namespace common {
   X(Coins)                      \
   X(Gems)                       \
   X(Meters)                     \
-  X(Loading)
+  X(Loading)                    \
+  X(Distance)                   \
+  X(Time)                       \
+  X(Close)                      \
+  X(Ok)                         \
+  X(Get)                        \
+  X(Collect)                    \
+  X(Menu)                       \
+  X(PlayAgain)                  \
+  X(GameOver)                   \
+  X(NewBest)                    \
+  X(DoubleCoins)                \
+  X(Missions)                   \
+  X(ScoreMultiplier)            \
+  X(Watch)                      \
+  X(SaveMeUseGems)              \
+  X(YouHave)                    \
+  X(NoThanks)                   \
+  X(YouGot)                     \
+  X(TiltToSteer)                \
+  X(SwipeHint)                  \
+  X(RateTitle)                  \
+  X(RateText)                   \
+  X(SAVE_ME_POPUP_BUTTON_LABEL) \
+  X(INGAME_UI_COUNTDOWN_STARTING) \
+  X(INGAME_UI_HIGHSCORE)        \
+  X(BRAG_CELEBRATION_NEW_HIGHSCORE) \
+  X(NotEnoughKeys)              \
+  X(NetworkError)               \
+  X(FreeCoinsRewardMessage)     \
+  X(FreeGemsRewardMessage)      \
+  X(SlideInRanking)             \
+  X(SlideInMission)             \
+  X(SlideInMissionSet)          \
+  X(SlideInLetter)              \
+  X(SlideInDailyWord)           \
+  X(SlideInUnlock)              \
+  X(SlideInReward)              \
+  X(SlideInBrag)                \
+  X(SlideInAchievement)         \
+  X(RewardCoins)                \
+  X(RewardGems)                 \
+  X(RewardPowerup)              \
+  X(RewardCharacter)            \
+  X(MissionCollectCoins)        \
+  X(MissionJump)                \
+  X(MissionRoll)
 
 enum class LanguageKey {
 #define RUNNER_LANGUAGE_KEY_ENUM(name) name,

@@ -76,7 +76,7 @@ int RunWindow(app::GameApp& game) {
   Uint64 last = SDL_GetPerformanceCounter();
   const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
   bool running = true;
-  while (running && !game.engine().quitRequested()) {
+  while (running && !game.engine().quitRequested() && !app::GameApp::StopRequested()) {
     input.BeginFrame();
     SDL_Event e;
     while (SDL_PollEvent(&e))

@@ -96,6 +96,7 @@ class Game : public engine::Component {
   float backToCheckpointDelayTime = 0.7f;
   float backToCheckpointZoomTime = 1.0f;
   bool isReadyForSlideinPowerups = false;
+  bool wasButtonClicked = false;  // the pause screen was asked for by a button, not by losing focus
   int64_t newRunTime = 0;  // run start, whole seconds since 1970 in local time
   DoubleSkillType CurrentSkillType = DoubleSkillType::Shield;
   TrackPiece* rootTrack = nullptr;

@@ -1,7 +1,6 @@
 // A play scene for the run's tests: the camera, a bare track, the stand-in
-// runner, a screen controller (names only) and Game, on a hand-driven clock.
-// The screens' stand-in driver is left out, so nothing presses a button
-// unless the test does.
+// runner, the screen controller and Game, on a hand-driven clock. Nothing
+// presses a button unless the test does.
 #pragma once
 
 #include "TestEngine.h"

@@ -1,0 +1,32 @@
+// The main menu ("FrontUI"), over the 3D menu scene: the player's coins and
+// gems, the best score and the score multiplier, the play button, a free
+// coins and a free gems button paid by a video, the missions and the
+// settings. Later screens (shop, characters) add their entries here.
+#pragma once
+
+#include "ui/UIBaseScreen.h"
+
+namespace engine::ui {
+class Label;
+}
+
+class FrontScreen : public UIBaseScreen {
+ public:
+  static constexpr int kFreeCoins = 100;
+  static constexpr int kFreeGems = 8;
+
+  void Init() override;
+  void Show() override;
+
+  void FreeCoinsClicked();
+  void FreeGemsClicked();
+  // Coins, gems, best score and multiplier as the profile has them now.
+  void Refresh();
+
+ private:
+  engine::ui::Label* coinsLabel_ = nullptr;
+  engine::ui::Label* gemsLabel_ = nullptr;
+  engine::ui::Label* bestLabel_ = nullptr;
+  engine::ui::Label* multiplierLabel_ = nullptr;
+  bool subscribed_ = false;
+};

@@ -1,0 +1,187 @@
+#include "ui/ScreenStagers.h"
+
+#include "character/Character.h"
+#include "engine/Engine.h"
+#include "engine/ui/Staging.h"
+#include "profile/PlayerInfo.h"
+#include "progression/FreeRewardManager.h"
+#include "progression/RewardManager.h"
+#include "progression/TasksManager.h"
+#include "run/Game.h"
+#include "run/GameStats.h"
+#include "run/Revive.h"
+#include "run/Running.h"
+#include "run/SaveMeManager.h"
+#include "ui/GameOverScreen.h"
+#include "ui/IngameScreen.h"
+#include "ui/UIScreenController.h"
+
+#include <functional>
+
+namespace ui {
+namespace {
+
+constexpr double kStep = 1.0 / 60.0;
+
+struct Stage {
+  engine::Engine& e;
+  Game* game = nullptr;
+  UIScreenController* ui = nullptr;
+
+  // One frame starts the scene: the menu is staged and "FrontUI" is up.
+  bool Begin() {
+    e.Frame(kStep);
+    game = Game::Instance();
+    ui = UIScreenController::Instance();
+    if (!game || !ui) {
+      engine::Log::Error("Staging needs the play scene.");
+      return false;
+    }
+    // A profile that lives only in memory (no --data-dir) gets a player's
+    // believable history; a real one is shown as it is.
+    PlayerInfo& profile = PlayerInfo::Instance();
+    if (e.options().dataDir.empty() && profile.numberOfRuns() == 0) {
+      profile.SetAmountOfCoins(12450);
+      profile.SetAmountOfKeys(23);
+      profile.ResetHighestScoreTo(9870);
+      profile.SetNumberOfRuns(14);
+      profile.SetTutorialCompleted(true);
+      ui->PushScreen("FrontUI");  // shown again with those numbers
+    }
+    return true;
+  }
+  bool Until(const std::function<bool()>& done, double seconds) {
+    for (int i = 0; i < static_cast<int>(seconds / kStep); ++i) {
+      if (done()) return true;
+      e.Frame(kStep);
+    }
+    return done();
+  }
+  void Seconds(double s) {
+    for (int i = 0; i < static_cast<int>(s / kStep); ++i) e.Frame(kStep);
+  }
+  // Play pressed; the run's intro done and some track behind the runner.
+  bool Run(double seconds) {
+    SaveMeManager::ResetSaveMeForNewRun();
+    game->StartNewRun(false);
+    ui->PushScreen("IngameUI");
+    if (!Until([this] { return game->characterState == game->running; }, 10.0)) return false;
+    Seconds(seconds);
+    return true;
+  }
+  // A hit; the revive offer is up once the runner has landed.
+  bool Die() {
+    if (Character* c = Character::Instance()) c->OnCriticalHit.Raise(Character::CriticalHitType::Gear);
+    return Until([this] { return ui->GetCurrentPopupName() == "SaveMePopup"; }, 5.0);
+  }
+};
+
+using Body = std::function<bool(Stage&)>;
+
+std::vector<std::pair<std::string, Body>>& Table() {
+  static std::vector<std::pair<std::string, Body>> t = {
+      {"FrontUI", [](Stage&) { return true; }},
+      {"IngameUI",
+       [](Stage& s) {
+         // Play pressed: the frames of the screenshot run the intro and the run's first metres.
+         SaveMeManager::ResetSaveMeForNewRun();
+         s.game->StartNewRun(false);
+         if (!s.ui->PushScreen("IngameUI")) return false;
+         if (IngameScreen* hud = IngameScreen::instance) hud->collectionCoins = 0.6f * hud->ChargeNeeded();
+         return true;
+       }},
+      {"PauseUI",
+       [](Stage& s) {
+         if (!s.Run(4.0)) return false;
+         GameStats::Instance().SetCoins(64);
+         return s.ui->PushScreen("PauseUI");
+       }},
+      {"SaveMePopup",
+       [](Stage& s) {
+         // The second death of a run: both ways of paying are offered.
+         if (!s.Run(3.0)) return false;
+         SaveMeManager::IncrementNumberOfUsedKeys();
+         return s.Die();
+       }},
+      {"GameoverUI",
+       [](Stage& s) {
+         if (!s.Run(3.0)) return false;
+         GameStats& stats = GameStats::Instance();
+         stats.SetScore(8120);
+         stats.SetCoins(187);
+         stats.SetGems(2);
+         // A run that beats the best, so the screen shows all it can.
+         if (s.e.options().dataDir.empty()) PlayerInfo::Instance().ResetHighestScoreTo(7650);
+         if (!s.Die()) return false;
+         s.ui->ClosePopup();
+         if (Revive* revive = Revive::Instance()) revive->SendSkipRevive();
+         if (!s.Until([&s] { return s.ui->GetTopScreenName() == "GameoverUI"; }, 2.0)) return false;
+         auto* over = s.ui->GetScreen<GameOverScreen>("GameoverUI");
+         return s.Until([over] { return over && !over->IsCountingUpCoins(); }, 10.0);
+       }},
+      {"SettingsPopup",
+       [](Stage& s) {
+         s.ui->QueuePopup("SettingsPopup");
+         return s.ui->GetCurrentPopupName() == "SettingsPopup";
+       }},
+      {"CelebrationPopup",
+       [](Stage& s) {
+         CelebrationReward coins;
+         coins.CelebrationRewardOrigin = CelebrationRewardOrigin::Chest;
+         coins.rewardType = CelebrationRewardType::coins;
+         coins.amount = 1000;
+         CelebrationReward gems = coins;
+         gems.rewardType = CelebrationRewardType::keys;
+         gems.amount = 2;
+         RewardManager::AddRewardToUnlock(coins, true);
+         RewardManager::AddRewardToUnlock(gems, true);
+         RewardManager::canShowMultipleQueuedCelebrations = true;
+         s.ui->QueuePopup("CelebrationPopup");
+         return s.ui->GetCurrentPopupName() == "CelebrationPopup";
+       }},
+      {"Task_popup",
+       [](Stage& s) {
+         TasksManager& tasks = TasksManager::Instance();
+         tasks.PlayerDidThis(TaskTarget::EarnCoin, 320);
+         tasks.PlayerDidThis(TaskTarget::Jump, 30);
+         tasks.PlayerDidThis(TaskTarget::Roll, 7);
+         s.ui->QueuePopup("Task_popup");
+         return s.ui->GetCurrentPopupName() == "Task_popup";
+       }},
+      {"GetFreeRewardPopup",
+       [](Stage& s) {
+         FreeRewardManager::Instance().SetFreeRewardType(FreeRewardType::viewcoins, 100, false, false, true, nullptr,
+                                                         nullptr);
+         return s.ui->GetCurrentPopupName() == "GetFreeRewardPopup";
+       }},
+      {"RatingPopup",
+       [](Stage& s) {
+         s.ui->QueuePopup("RatingPopup");
+         return s.ui->GetCurrentPopupName() == "RatingPopup";
+       }},
+  };
+  return t;
+}
+
+}  // namespace
+
+void RegisterScreenStagers() {
+  for (const auto& [name, body] : Table()) {
+    Body b = body;
+    engine::ui::RegisterScreenStager(name, [b](engine::Engine& e, const std::string&) {
+      Stage s{e};
+      return s.Begin() && b(s);
+    });
+  }
+}
+
+const std::vector<std::string>& StagedScreenNames() {
+  static std::vector<std::string> names = [] {
+    std::vector<std::string> n;
+    for (const auto& [name, body] : Table()) n.push_back(name);
+    return n;
+  }();
+  return names;
+}
+
+}  // namespace ui
