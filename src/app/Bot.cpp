@@ -44,8 +44,12 @@ engine::Vec2 SwipeVector(Act a) {
 
 }  // namespace
 
-void RunnerBot::Update() {
-  if (playing) Step(engine().time().frameCount());
+void RunnerBot::Awake() {
+  // Touches given before the frame are seen by every reader of this frame:
+  // the screens' buttons early in the update order and the game's swipes later.
+  listeners += engine().onFrameInput.Add([this] {
+    if (playing && isActiveAndEnabled()) Step(engine().time().frameCount());
+  });
 }
 
 void RunnerBot::Step(long frame) {

@@ -26,7 +26,8 @@ class Track;
 
 class RunnerBot : public engine::Component {
  public:
-  RunnerBot() { SetTicks(true, false); }
+  // It acts from the engine's input moment, not from the update passes.
+  RunnerBot() { SetTicks(false, false); }
 
   bool playing = false;        // off: the bot sits still (a player has the controls)
   bool pressScreens = true;    // off: it only runs; someone else works the screens
@@ -44,9 +45,10 @@ class RunnerBot : public engine::Component {
   // Said when the runner dies while the bot plays: where and against what.
   std::function<void(const std::string&)> onDeathReport;
 
-  void Update() override;
+  void Awake() override;
   // One frame of play for the given frame number, before that frame runs
-  // (Update calls it; a benchmark calls it itself to keep it out of the timing).
+  // (the engine's input moment calls it; a benchmark calls it itself, with
+  // playing off, to keep it out of the timing).
   void Step(long frame);
 
  private:

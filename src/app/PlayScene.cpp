@@ -37,6 +37,9 @@ void AddCamera(engine::Scene& scene) {
   cam->SetTag("MainCamera");
   auto* camera = cam->AddComponent<engine::Camera>();
   camera->backgroundColor = {0.55f, 0.75f, 0.95f, 1.0f};
+  // The runner stays 40 and more away; a beam it rolled under does not.
+  camera->dissolveNear = 6.0f;
+  camera->dissolveFar = 18.0f;
   cam->AddComponent<GameCamera>();
 }
 
