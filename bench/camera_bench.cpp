@@ -1,6 +1,7 @@
 // What the run camera costs: its per-frame update during a run at the top
 // speed on the laid track, beside the whole frame it is part of, each over
 // ten minutes of play with the median and the worst frame.
+#include "app/Bot.h"
 #include "app/Options.h"
 #include "app/PlayScene.h"
 #include "character/Character.h"
@@ -33,7 +34,8 @@ engine::EngineOptions Options() {
 Game* StartTopSpeedRun(engine::Engine& e) {
   engine::Log::SetPrinting(false);
   app::BuildPlayScene(e, app::Options{});
-  Character::Instance()->standInHitDistance = 0.0f;  // a run that does not end
+  // The bot plays, so the run goes on as a player's would.
+  e.scene().FindObjectOfType<RunnerBot>()->playing = true;
   e.Frame(kStep);
   Game* game = Game::Instance();
   game->currentSpeedInfo.min = game->currentSpeedInfo.max = game->speed.max;

@@ -1,6 +1,8 @@
 // Costs of the run's own per-frame work: a whole frame of the play scene while
-// running (Game, the running state, the HUD, the stand-in runner and track),
-// and the score step with the power-up timers that run beside it every frame.
+// running (Game, the running state, the runner and the track, with the bot
+// playing), and the score step with the power-up timers that run beside it
+// every frame.
+#include "app/Bot.h"
 #include "app/Options.h"
 #include "app/PlayScene.h"
 #include "character/Character.h"
@@ -33,7 +35,8 @@ void BM_RunFrame(benchmark::State& state) {
   engine::Log::SetPrinting(false);
   engine::Engine e(Options());
   app::BuildPlayScene(e, app::Options{});
-  Character::Instance()->standInHitDistance = 0.0f;  // a run that does not end
+  // The bot plays, so the run goes on as a player's would.
+  e.scene().FindObjectOfType<RunnerBot>()->playing = true;
   e.Frame(kStep);
   Game* game = Game::Instance();
   StartRun(e, game);

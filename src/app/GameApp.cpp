@@ -1,6 +1,7 @@
 #include "app/GameApp.h"
 
 #include "app/PlayScene.h"
+#include "app/RunSummary.h"
 #include "common/SingleInstance.h"
 #include "profile/PlayerInfo.h"
 
@@ -46,9 +47,26 @@ bool GameApp::Init() {
 }
 
 int GameApp::RunHeadless() {
+  using Clock = std::chrono::steady_clock;
   const bool bounded = options_.seconds >= 0.0;
   const long frames = bounded ? static_cast<long>(options_.seconds / kFixedStep + 0.5) : 0;
-  for (long i = 0; (!bounded || i < frames) && !engine_->quitRequested() && !g_stop; ++i) Frame(kFixedStep);
+  long done = 0;
+  double worstUs = 0.0;
+  Clock::time_point begin = Clock::now();
+  for (long i = 0; (!bounded || i < frames) && !engine_->quitRequested() && !g_stop; ++i) {
+    Clock::time_point t0 = Clock::now();
+    Frame(kFixedStep);
+    double us = std::chrono::duration<double, std::micro>(Clock::now() - t0).count();
+    if (us > worstUs) worstUs = us;
+    ++done;
+  }
+  if (options_.summary) {
+    double wallMs = std::chrono::duration<double, std::milli>(Clock::now() - begin).count();
+    RunSummary* summary = engine_->scene().FindObjectOfType<RunSummary>();
+    std::printf("{\"runs\":%d,\"frames\":%ld,\"wall_ms\":%.1f,\"worst_frame_us\":%.1f}\n", summary ? summary->runs : 0,
+                done, wallMs, worstUs);
+    std::fflush(stdout);
+  }
   return 0;
 }
 

@@ -1,6 +1,8 @@
 #include "app/PlayScene.h"
 
+#include "app/Bot.h"
 #include "app/Options.h"
+#include "app/RunSummary.h"
 #include "character/Character.h"
 #include "character/GameCamera.h"
 #include "engine/Animation.h"
@@ -18,6 +20,9 @@
 #include "ui/ScreenStagers.h"
 #include "ui/UIScreenController.h"
 
+#include <cstdio>
+#include <cstdlib>
+
 namespace app {
 namespace {
 
@@ -33,18 +38,18 @@ void AddCamera(engine::Scene& scene) {
   cam->SetTag("MainCamera");
   auto* camera = cam->AddComponent<engine::Camera>();
   camera->backgroundColor = {0.55f, 0.75f, 0.95f, 1.0f};
+  // The runner stays 40 and more away; a beam it rolled under does not.
+  camera->dissolveNear = 6.0f;
+  camera->dissolveFar = 18.0f;
   cam->AddComponent<GameCamera>();
 }
 
 // The track and every piece variant, parked until a run lays them.
 void AddTrack(engine::Engine& engine) { BuildTrackScene(engine); }
 
-// Until obstacles exist the runner meets a placeholder one every 2,000 units
-// (250 m), so a run ends and the whole loop is exercised.
 void AddCharacter(engine::Scene& scene) {
   engine::GameObject* go = scene.CreateObject("Character");
-  auto* character = go->AddComponent<Character>();
-  character->standInHitDistance = 2000.0f;
+  go->AddComponent<Character>();
   go->AddComponent<CharacterStats>();
 }
 
@@ -53,12 +58,27 @@ void AddUi(engine::Scene& scene) { scene.CreateObject("UI Root")->AddComponent<U
 
 void AddServices(engine::Scene& scene) { scene.CreateObject("Analytics")->AddComponent<ANALYTICS>(); }
 
+// The bot is always there, idle unless asked to play; it comes before Game
+// so its touches are down before Game reads the frame's input.
+void AddBot(engine::Engine& engine, const Options& options) {
+  engine::GameObject* go = engine.scene().CreateObject("Bot");
+  auto* bot = go->AddComponent<RunnerBot>();
+  // A picture of the HUD is a picture of the bot playing a run.
+  bot->playing = options.autoplay || options.screen == "IngameUI";
+  bot->onNoWayThrough = [](const std::string& what) { engine::Log::Info("Bot: " + what); };
+  if (std::getenv("RUNNER_BOT_DEBUG")) {
+    bot->onNoWayThrough = [](const std::string& what) { std::fprintf(stderr, "BOT %s\n", what.c_str()); };
+    bot->onDeathReport = [](const std::string& what) { std::fprintf(stderr, "BOT %s\n", what.c_str()); };
+  }
+  if (options.summary) go->AddComponent<RunSummary>()->seed = engine.options().seed;
+}
+
 // Game takes everything above when it wakes, so it comes last.
 void AddGame(engine::Scene& scene) { scene.CreateObject("Game")->AddComponent<Game>(); }
 
 }  // namespace
 
-void BuildPlayScene(engine::Engine& engine, const Options& /*options*/) {
+void BuildPlayScene(engine::Engine& engine, const Options& options) {
   // Templates name their texts by key; they read the current language.
   engine::ui::Templates::SetTextLookup([](const std::string& key) -> std::optional<std::string> {
     common::LanguageKey k;
@@ -74,6 +94,7 @@ void BuildPlayScene(engine::Engine& engine, const Options& /*options*/) {
   AddCharacter(scene);
   AddUi(scene);
   AddServices(scene);
+  AddBot(engine, options);
   AddGame(scene);
   BuildSoundScene(engine);
   ui::RegisterScreenStagers();

@@ -1,24 +1,71 @@
+// The runner's lanes, jump, roll and gravity, and its placement beside the
+// centre line each frame.
 #include "character/Character.h"
 
+#include "character/CharacterColliderTrigger.h"
+#include "character/CharacterRendering.h"
+#include "character/GameCamera.h"
+#include "character/Layers.h"
 #include "common/SingleInstance.h"
 #include "engine/Animation.h"
 #include "engine/Engine.h"
 #include "engine/Renderer.h"
 #include "engine/physics/CharacterController.h"
 #include "engine/physics/Collider.h"
-#include "run/Game.h"
-#include "run/Running.h"
-#include "engine/physics/Layers.h"
 #include "engine/physics/Physics.h"
+#include "pickups/CharacterAttachmentCollection.h"
+#include "pickups/Helmet.h"
+#include "pickups/IPickup.h"
+#include "pickups/Shield.h"
+#include "progression/TasksManager.h"
+#include "run/Game.h"
+#include "run/Revive.h"
+#include "run/Running.h"
 #include "track/Track.h"
 #include "track/TrackPiece.h"
-#include "track/TrackWalker.h"
 
 #include <algorithm>
 #include <cmath>
 
+using engine::Vec3;
+
 namespace {
-float TrackSpacing() { return Track::Instance()->trackSpacing; }
+
+// The body as the track's passability proof assumes it: no wider than 4
+// either side, no deeper than 3, 14 high standing and 6 rolling (the squeeze
+// puts the body trigger at 2..6). The controller stays inside the trigger so
+// a solid obstacle is met by both at nearly the same moment.
+constexpr float kBodyRadius = 2.0f;
+constexpr float kBodyHeight = 14.0f;
+constexpr float kControllerHeight = 12.0f;
+constexpr float kFigureHeight = 12.0f;
+
+// Clips of the figure; the roll's length is the roll's duration, and the
+// track's proof counts on rolls of at least half a second.
+struct ClipSpec {
+  const char* name;
+  float length;
+  bool loop;
+};
+constexpr ClipSpec kClips[] = {
+    {"introRun", 1.5f, false},  {"run", 0.66f, true},        {"jump", 0.9f, false},
+    {"land", 0.25f, false},      {"hang", 0.6f, true},        {"roll", 0.6f, false},
+    {"dodgeLeft", 0.3f, false},  {"dodgeRight", 0.3f, false}, {"turnLeft", 0.35f, false},
+    {"turnRight", 0.35f, false}, {"stumble", 0.6f, false},    {"idle", 2.0f, true},
+    {"fly", 1.0f, true},         {"death_fall", 1.2f, false}, {"death_water", 1.2f, false},
+    {"death_mine", 1.2f, false}, {"death_fire", 1.0f, false}, {"death_train", 1.0f, false},
+    {"death_one", 1.0f, false},  {"death_two", 1.0f, false},  {"death_three", 1.0f, false},
+};
+
+// Bell(t): 0 at both ends of a lane change, 1 halfway.
+float Bell(float t) { return engine::SmoothStep(0.0f, 1.0f, 1.0f - 2.0f * std::fabs(t - 0.5f)); }
+
+void SetLayerDeep(engine::Transform* t, int layer) {
+  if (layer < 0) return;
+  t->gameObject()->SetLayer(layer);
+  for (engine::Transform* c : t->children()) SetLayerDeep(c, layer);
+}
+
 }  // namespace
 
 Character* Character::Instance() { return common::SingleInstance<Character>("Character"); }
@@ -26,14 +73,30 @@ Character* Character::Instance() { return common::SingleInstance<Character>("Cha
 Character::Character() { SetTicks(false, false); }
 Character::~Character() = default;
 
+float Character::Now() const { return engine().time().time(); }
+float Character::Dt() const { return engine().time().deltaTime(); }
+float Character::TrackSpacing() const { return track ? track->trackSpacing : Track::Instance()->trackSpacing; }
+
+// ---------------------------------------------------------------------------
+// Waking and set-up
+
 void Character::Awake() {
+  canJump = true;
+  trainJumpSampleLength = 10.0f;
+  verticalSpeed_jumpTolerance = -30.0f;
+  currentTrackIndex = 1.0f;
+
   engine::Scene& scene = engine().scene();
+  // The whole runner is one moving body: its colliders raise trigger
+  // contacts, and never with each other.
+  if (!GetComponent<engine::Rigidbody>()) gameObject()->AddComponent<engine::Rigidbody>();
   characterController = GetComponent<engine::CharacterController>();
   if (!characterController) {
     characterController = gameObject()->AddComponent<engine::CharacterController>();
-    characterController->SetCenter({0.0f, 2.0f, 0.0f});
-    characterController->SetHeight(4.0f);
-    characterController->SetRadius(1.0f);
+    characterController->SetRadius(kBodyRadius);
+    characterController->SetHeight(kControllerHeight);
+    characterController->SetCenter({0.0f, kControllerHeight * 0.5f, 0.0f});
+    characterController->stepOffset = 0.3f;
   }
   if (engine::Transform* t = transform()->Find("CharacterCollider")) {
     characterCollider = t->gameObject()->GetComponent<engine::CapsuleCollider>();
@@ -41,100 +104,279 @@ void Character::Awake() {
     engine::GameObject* body = scene.CreateObject("CharacterCollider", transform());
     characterCollider = body->AddComponent<engine::CapsuleCollider>();
     characterCollider->SetTrigger(true);
-    characterCollider->SetCenter({0.0f, 2.0f, 0.0f});
-    characterCollider->SetHeight(4.0f);
-    characterCollider->SetRadius(1.2f);
+    characterCollider->SetRadius(kBodyRadius);
+    characterCollider->SetHeight(kBodyHeight);
+    characterCollider->SetCenter({0.0f, kBodyHeight * 0.5f, 0.0f});
   }
+  if (characterCollider && !characterCollider->GetComponent<CharacterColliderTrigger>())
+    characterCollider->gameObject()->AddComponent<CharacterColliderTrigger>();
+
   engine::Transform* model = transform()->Find("Model");
   if (!model) {
     engine::GameObject* m = scene.CreateObject("Model", transform());
     auto* r = m->AddComponent<engine::MeshRenderer>();
     r->mesh = engine::MeshKind::Figure;
-    r->meshSize = {2.0f, 4.0f, 2.0f};
-    r->color = {0.2f, 0.45f, 0.9f, 1.0f};
+    r->meshSize = {kFigureHeight * 0.5f, kFigureHeight, kFigureHeight * 0.35f};
+    r->meshOffset = {0.0f, kFigureHeight * 0.5f, 0.0f};
+    r->color = {0.95f, 0.45f, 0.12f, 1.0f};
+    engine::Material* mat = engine().materials().Get("runner");
+    mat->colors["pants"] = {0.18f, 0.26f, 0.6f, 1.0f};
+    mat->colors["hair"] = {0.85f, 0.12f, 0.1f, 1.0f};
+    r->SetSharedMaterial(mat);
     auto* anim = m->AddComponent<engine::Animation>();
-    anim->AddClip("introRun", 1.5f);
-    anim->AddClip("run", 0.6f, true);
+    for (const ClipSpec& c : kClips) anim->AddClip(c.name, c.length, c.loop);
+    // The car bone: its capsule takes the hits while the car is shown.
+    engine::GameObject* bone = scene.CreateObject("TramcarBone", m->transform());
+    auto* cap = bone->AddComponent<engine::CapsuleCollider>();
+    cap->SetTrigger(true);
+    cap->SetRadius(kBodyRadius);
+    cap->SetHeight(kControllerHeight);
+    cap->SetCenter({0.0f, kControllerHeight * 0.5f, 0.0f});
+    bone->AddComponent<CharacterColliderTrigger>();
+    bone->SetActive(false);
     model = m->transform();
   }
   characterRoot = model;
-  characterAnimation = model->gameObject()->GetComponent<engine::Animation>();
-  // The stand-in runs through the track's obstacles: it has no contact
-  // handling, and its placeholder hits stand for them.
-  int player = engine::LayerMask::NameToLayer("Player");
-  if (player >= 0) {
-    gameObject()->SetLayer(player);
-    for (const char* obstacles : {"Hit", "NoReviveHide"}) {
-      int layer = engine::LayerMask::NameToLayer(obstacles);
-      if (layer >= 0) engine().physics().IgnoreLayerCollision(player, layer);
-    }
-  }
+  characterModel = model->gameObject()->GetComponent<engine::Animation>();
+  characterAnimation = characterModel;
+  if (!transform()->Find("PickupParticles")) scene.CreateObject("PickupParticles", transform())->AddComponent<PickupParticles>();
+  if (!GetComponent<CharacterRendering>()) gameObject()->AddComponent<CharacterRendering>();
+  SetLayerDeep(transform(), engine::LayerMask::NameToLayer("Player"));
 }
 
+void Character::Start() { Restart(); }
+
 void Character::Initialize() {
-  Track* track = Track::Instance();
-  walker_ = std::make_unique<TrackWalker>(*track, engine().random().NextU64(), false);
-  track->runner.startOn = [this](TrackPiece* piece) {
-    OnTrackPiece = piece;
-    walker_->Enter(piece);
-  };
+  layers = &Layers::Instance();
+  game = Game::Instance();
+  if (game) listeners += game->IsInGame.OnChange.Add([this](bool inGame) { DelegateIsInGame(inGame); });
+  listeners += squeezeCollider.OnChange.Add([this](bool s) { DelegateSqueeze(s); });
+
+  track = Track::Instance();
+  helmet = Helmet::Instance();
+  shield = Shield::Instance();
+  running = Running::Instance();
+  revive = Revive::Instance();
+  characterRendering = GetComponent<CharacterRendering>();
+  listeners += revive->OnRevive.Add([this] { HandleRevive(); });
+
+  if (characterRendering) characterRendering->Initialize();
+
+  characterCamera = GameCamera::Instance();
+  if (engine::Transform* p = transform()->Find("PickupParticles"))
+    CharacterPickupParticleSystem = p->gameObject()->GetComponent<PickupParticles>();
+
+  if (characterCollider) {
+    characterColliderTrigger = characterCollider->GetComponent<CharacterColliderTrigger>();
+    if (characterColliderTrigger) {
+      listeners += characterColliderTrigger->OnEnter.Add([this](engine::Collider* c) { OnCharacterColliderEnter(c); });
+      listeners += characterColliderTrigger->OnExit.Add([this](engine::Collider* c) { OnCharacterColliderExit(c); });
+    }
+  }
+  if (engine::Transform* bone = characterRoot ? characterRoot->FindDeep("TramcarBone") : nullptr) {
+    tramcarCollider = bone->gameObject()->GetComponent<CharacterColliderTrigger>();
+    tramcarCapsuleCollider = bone->gameObject()->GetComponent<engine::CapsuleCollider>();
+    if (tramcarCollider) {
+      listeners += tramcarCollider->OnEnter.Add([this](engine::Collider* c) { OnCharacterColliderEnter(c); });
+      listeners += tramcarCollider->OnExit.Add([this](engine::Collider* c) { OnCharacterColliderExit(c); });
+    }
+  }
+
+  characterControllerCenter = characterController->center();
+  characterControllerHeight = characterController->height();
+  if (characterCollider) {
+    characterColliderCenter = characterCollider->center();
+    characterColliderHeight = characterCollider->height();
+  }
+  if (tramcarCapsuleCollider) {
+    tramcarColliderCenter = tramcarCapsuleCollider->center();
+    tramcarColliderHeight = tramcarCapsuleCollider->height();
+  }
+  // The missions' grounding report comes with the missions.
+
+  listeners += TrackPiece::onDoTurn.Add([this](TrackPiece* p, int s) { OnDoTurn(p, s); });
+  listeners += TrackPiece::onDoTurnEnd.Add([this](TrackPiece* p, int s) { OnDoTurnEnd(p, s); });
+
+  // The track tells the runner where a run starts and asks where it is.
+  track->runner.startOn = [this](TrackPiece* piece) { ChooseNextTrackPiece(piece); };
   track->runner.onTrackPiece = [this] { return OnTrackPiece; };
   track->runner.transform = transform();
-  game_ = Game::Instance();
-  if (!game_) return;
-  listeners += game_->IsInGame.OnChange.Add([this](bool inGame) {
-    if (inGame) return;
-    StopAllCoroutines();
-    immuneToCriticalHit = false;
-    stopColliding = false;
-    characterController->SetEnabled(true);
-  });
 }
 
 void Character::Restart() {
-  StopAllCoroutines();
-  CancelInvoke("EndRoll");
-  trackIndex = trackIndexTarget = 1;
+  trackIndex = trackIndexTarget = initialTrackIndex;
   x = Track::Instance()->GetTrackX(trackIndex);
+  previousX = x;
   z = 0.0f;
+  trackIndexPosition = static_cast<float>(trackIndex);
+  currentDirection = engine::kForward;
+  trackMovement = trackMovementNext = 0;
+  IsOverGround = true;
+  squeezeCollider.Clear();
   transform()->SetPosition({0.0f, 1.0f, 0.0f});
-  currentPosition = {0.0f, 0.0f, 0.0f};
-  DoTurnLeftNextSegment = DoTurnRightNextSegment = false;
+  DoTurnLeftNextSegment = DoTurnRightNextSegment = canTurnAtSqureTurn = false;
+  currentPosition = lastcharacterPosition = transform()->position();
+  previousPosition = currentPosition;
   jumpHeight = jumpHeightNormal;
+  moveBack = false;
   verticalSpeed = 0.0f;
-  inAirJump = isJumping = isRolling = false;
+  inAirJump = isJumping = isRolling = isSlopping = false;
   IsGrounded = false;
+  isTurning = false;
   lastGroundedY = 0.0f;
-  nextStandInHitZ_ = standInHitDistance;
+  dirctionFlag = 1;
+  startedJumpFromGround = false;
+  sameLaneTimeStamp = Now();
+  subwayColliders.clear();
+  OnTrackPiece = nullptr;
+  Path = nullptr;
+  CurrentSegment = 0;
+  isInsideSubway = false;
+  // One missed exit must not forbid jumping for every later run; the
+  // collision layer raises exits on disable and teleport, so nothing that is
+  // still touching is forgotten.
+  underpassColliders.clear();
+  isInsideUnderpass = false;
+  shieldSpentOn_ = nullptr;
 }
+
+// ---------------------------------------------------------------------------
+// Lanes
+
+void Character::ChangeTrack(int movement, float duration) {
+  currentTrackIndex += static_cast<float>(movement);
+  if (!game || !game->isRunSide) {
+    currentTrackIndex = std::clamp(currentTrackIndex, 0.0f, 2.0f);
+  } else {
+    if (currentTrackIndex < 0.0f) {
+      if (!isFalling) {
+        OnEnterRunSide.Raise(true, -1);
+        lTol = true;
+        game->userSideAnimation = true;
+      }
+      currentTrackIndex = 0.0f;
+    } else if (currentTrackIndex > 2.0f) {
+      if (!isFalling) {
+        OnEnterRunSide.Raise(true, 1);
+        rTor = true;
+        game->userSideAnimation = true;
+      }
+      currentTrackIndex = 2.0f;
+    }
+    if ((movement == 1 && game->isLeftSide) || (movement == -1 && game->isRightSide)) characterController->SetEnabled(true);
+  }
+  if (game && game->isRunHua) {
+    if (currentTrackIndex == 1.0f) {
+      characterController->SetEnabled(false);
+      if (characterRendering) characterRendering->StopHangtime();
+      OnEnterRunHua.Raise(true);
+    } else {
+      characterController->SetEnabled(true);
+    }
+  }
+  if (isTurning && OnTrackPiece && OnTrackPiece->IsJunction() && !OnTrackPiece->IsSquare()) return;
+
+  TasksManager& tasks = TasksManager::Instance();
+  tasks.PlayerDidThis(TaskTarget::StayInOneLane, static_cast<int>(Now() - sameLaneTimeStamp), -1, false);
+  tasks.RemoveProgressForThis(TaskTarget::StayInOneLane);
+  sameLaneTimeStamp = Now();
+
+  if (trackMovement == movement)
+    trackMovementNext = movement;
+  else
+    ForceChangeTrack(movement, duration);
+}
+
+void Character::ForceChangeTrack(int movement, float duration) {
+  StopAllCoroutines();
+  StartCoroutine(ChangeTrackCoroutine(movement, duration));
+}
+
+engine::Routine Character::ChangeTrackForCar(float duartion) {
+  StopAllCoroutines();
+  return ChangeTrackCoroutine(1 - trackIndexTarget, duartion);
+}
+
+void Character::SetRootYaw(float degrees) {
+  if (characterRoot) characterRoot->SetLocalRotation(engine::Euler(0.0f, degrees, 0.0f));
+}
+
+engine::Routine Character::ChangeTrackCoroutine(int move, float duration) {
+  trackMovement = move;
+  trackMovementNext = 0;
+  int newLane = trackIndexTarget + move;
+  float distance = std::fabs(static_cast<float>(newLane) - trackIndexPosition);
+  float startPosition = trackIndexPosition;
+  float startX = x;
+  float endX = Track::Instance()->GetTrackX(newLane);
+  float dir = newLane - trackIndexTarget >= 0 ? 1.0f : -1.0f;
+  float startRotation = characterRotation;
+  int lanes = track ? track->numberOfTracks : 3;
+  if (newLane < 0 || newLane >= lanes) co_return;
+  OnChangeTrack.Raise(move >= 0 ? OnChangeTrackDirection::Right : OnChangeTrackDirection::Left);
+  trackIndexTarget = newLane;
+  float factor = 0.0f;
+  float time = distance * duration;
+  while (factor < 1.0f) {
+    factor = time > 0.0f ? factor + Dt() / time : 1.0f;
+    trackIndexPosition = engine::Lerp(startPosition, static_cast<float>(newLane), factor);
+    x = engine::Lerp(startX, endX, factor);
+    characterRotation = Bell(engine::Clamp01(factor)) * dir * characterAngle + engine::Lerp(startRotation, 0.0f, factor);
+    SetRootYaw(characterRotation);
+    // A zero-length change is done in its first step.
+    if (time <= 0.0f) break;
+    co_await engine::NextFrame{};
+  }
+  trackIndex = newLane;
+  trackMovement = 0;
+  if (trackMovementNext != 0) co_await ChangeTrackCoroutine(trackMovementNext, duration);
+}
+
+bool Character::isCharacterInMidTrack() const { return (trackIndex == 1 && trackMovement == 0) || trackIndexTarget == 1; }
+
+void Character::SetX(float xOffset) {
+  x = engine::Lerp(x, xOffset, 5.0f * Dt());
+  previousX = x;
+}
+
+// ---------------------------------------------------------------------------
+// Jump and roll
 
 float Character::CalculateJumpVerticalSpeed(float height) const { return std::sqrt(2.0f * height * gravity); }
 
-void Character::ChangeTrack(int movement, float duration) {
-  int lane = std::clamp(trackIndexTarget + movement, 0, Track::Instance()->numberOfTracks - 1);
-  if (lane == trackIndexTarget) return;
-  OnChangeTrack.Raise(movement >= 0 ? OnChangeTrackDirection::Right : OnChangeTrackDirection::Left);
-  trackIndexTarget = lane;
-  float toX = Track::Instance()->GetTrackX(lane);
-  float lanes = std::fabs(toX - x) / TrackSpacing();
-  StopAllCoroutines();
-  StartCoroutine(ChangeTrackRoutine(x, toX, duration * lanes, lane));
+float Character::JumpLength(float speed, float height) const {
+  return 2.0f * speed * CalculateJumpVerticalSpeed(height) / gravity;
 }
 
-engine::Routine Character::ChangeTrackRoutine(float fromX, float toX, float seconds, int lane) {
-  float t = 0.0f;
-  while (t < seconds) {
-    x = engine::Lerp(fromX, toX, t / seconds);
-    co_await engine::NextFrame{};
-    t += engine().time().deltaTime();
-  }
-  x = toX;
-  trackIndex = lane;
+Running* Character::RunningState() const {
+  if (!running) const_cast<Character*>(this)->running = Running::Instance();
+  return running;
 }
+
+bool Character::IsRunningOnGround() const {
+  Running* r = RunningState();
+  return !r || r->currentRunPosition == Running::RunPosition::ground;
+}
+
+bool Character::IsAboveGround() const { return transform()->position().y > 20.0f; }
+
+bool Character::IsOnSlopePiece() const { return OnTrackPiece && OnTrackPiece->IsSlope(); }
 
 void Character::Jump() {
-  if (!canJump) return;
-  if (!characterController->isGrounded()) {
+  if (!canJump || isInsideUnderpass) return;
+  bool lateWindowClosed = true;
+  if (!isJumping && verticalSpeed > verticalSpeed_jumpTolerance && verticalSpeed <= 0.0f)
+    lateWindowClosed = RunningState() && RunningState()->transitionFromHeight;
+
+  bool jump;
+  if (IsOnSlopePiece() && transform()->position().y <= currentPosition.y + 0.68f) {
+    jump = true;
+  } else if ((game && game->IsInSprintMode()) || !characterController->enabled()) {
+    jump = !lateWindowClosed;
+  } else {
+    jump = characterController->isGrounded() || !lateWindowClosed;
+  }
+  if (!jump) {
     if (verticalSpeed < 0.0f) inAirJump = true;
     return;
   }
@@ -143,77 +385,10 @@ void Character::Jump() {
   IsGrounded = false;
   OnJump.Raise();
   verticalSpeed = CalculateJumpVerticalSpeed(jumpHeight);
-}
-
-void Character::Roll() {
-  if (isRolling) return;
-  verticalSpeed = -CalculateJumpVerticalSpeed(jumpHeight);
-  isRolling = true;
-  OnRoll.Raise();
-  Invoke("EndRoll", 0.6f, [this] { EndRoll(); });
-}
-
-void Character::EndRoll() { isRolling = false; }
-
-void Character::ApplyGravity() {
-  float dt = engine().time().deltaTime();
-  bool grounded = characterController->enabled() ? characterController->isGrounded()
-                                                  : transform()->position().y <= currentPosition.y + 0.68f;
-  if (verticalSpeed < 0.0f && grounded) {
-    verticalSpeed = 0.0f;
-    IsGrounded = true;
-    if (isJumping || isFalling) {
-      isJumping = isFalling = false;
-      OnLanding.Raise(transform());
-    }
-  }
-  verticalSpeed -= gravity * dt;
-  if (!grounded && !isFalling && verticalSpeed < verticalFallSpeedLimit && !isRolling) {
-    isFalling = true;
-    IsGrounded = false;
-  }
-}
-
-void Character::MoveForwardMixture() {
-  float dt = engine().time().deltaTime();
-  float speed = game_ ? game_->currentSpeed : 0.0f;
-  engine::Vec3 direction = engine::kForward;
-  if (walker_ && walker_->piece()) {
-    walker_->Step(speed * dt);
-    OnTrackPiece = walker_->piece();
-    currentPosition = walker_->position();
-    direction = walker_->forward();
-    z = walker_->z();
-    // Slopes are followed at the path's height, as the runner does.
-    bool slope = OnTrackPiece && OnTrackPiece->IsSlope();
-    if (characterController->enabled() == slope) characterController->SetEnabled(!slope);
-    transform()->SetRotation(engine::LookRotation(direction, engine::kUp));
-  } else {
-    z += speed * dt;
-    currentPosition = {0.0f, 0.0f, z};
-  }
-  engine::Vec3 right = engine::Normalize(glm::cross(engine::kUp, direction));
-  engine::Vec3 target = currentPosition + right * (x - TrackSpacing());
-  engine::Vec3 pos = transform()->position();
-  engine::Vec3 delta{target.x - pos.x, 0.0f, target.z - pos.z};
-  engine::Vec3 vertical = engine::kUp * (verticalSpeed * dt);
-  if (characterController->enabled()) {
-    characterController->Move(vertical + delta);
-    if (characterController->isGrounded()) lastGroundedY = transform()->position().y;
-    // Nothing catches the stand-in in a gap: it climbs back to the path.
-    if (transform()->position().y < currentPosition.y - 6.0f) {
-      engine::Vec3 p = transform()->position();
-      transform()->SetPosition({p.x, currentPosition.y + 0.1f, p.z});
-      verticalSpeed = 0.0f;
-    }
-  } else {
-    transform()->SetPosition({target.x, currentPosition.y, target.z});
-    lastGroundedY = currentPosition.y;
-  }
-
-  if (standInHitDistance > 0.0f && z >= nextStandInHitZ_) {
-    nextStandInHitZ_ = z + standInHitDistance;
-    if (!immuneToCriticalHit) OnCriticalHit.Raise(standInHitType);
+  if (IsRunningOnGround()) {
+    trainJump = false;
+    startedJumpFromGround = true;
+    trainJumpSampleZ = z + trainJumpSampleLength;
   }
 }
 
@@ -224,30 +399,160 @@ void Character::CheckInAirJump() {
   }
 }
 
+void Character::Roll() {
+  if (isRolling) return;
+  squeezeCollider.Add(this);
+  bool fromHeight = RunningState() && RunningState()->transitionFromHeight;
+  verticalSpeed = fromHeight ? -250.0f : -CalculateJumpVerticalSpeed(jumpHeight);
+  isRolling = true;
+  OnRoll.Raise();
+}
+
+void Character::EndRoll() {
+  squeezeCollider.Remove(this);
+  if (characterController->isActiveAndEnabled()) characterController->Move({0.0f, -2.0f, 0.0f});
+  isRolling = false;
+}
+
+void Character::DelegateSqueeze(bool squeeze) {
+  bool inMine = game && game->isInMine;
+  if (squeeze && !inMine) {
+    characterController->SetCenter({0.0f, 2.0f, characterControllerCenter.z});
+    characterController->SetHeight(4.0f);
+    if (characterCollider) {
+      characterCollider->SetHeight(4.0f);
+      characterCollider->SetCenter({0.0f, 4.0f, characterColliderCenter.z});
+    }
+    if (tramcarCapsuleCollider) {
+      tramcarCapsuleCollider->SetCenter({0.0f, 2.0f, tramcarColliderCenter.z});
+      tramcarCapsuleCollider->SetHeight(4.0f);
+    }
+  } else {
+    characterController->SetCenter(characterControllerCenter);
+    characterController->SetHeight(characterControllerHeight);
+    if (characterCollider) {
+      characterCollider->SetCenter(characterColliderCenter);
+      characterCollider->SetHeight(characterColliderHeight);
+    }
+    if (tramcarCapsuleCollider) {
+      tramcarCapsuleCollider->SetCenter(tramcarColliderCenter);
+      tramcarCapsuleCollider->SetHeight(tramcarColliderHeight);
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Lean and tilt (the car)
+
+void Character::LeftLean() { OnLeftLean.Raise(); }
+void Character::RightLean() { OnRightLean.Raise(); }
+void Character::NotLean() { OnNotLean.Raise(); }
+
+void Character::Slope(float xTilt) {
+  Vec3 shift{3.0f * xTilt, 0.0f, 0.0f};
+  characterController->SetCenter(characterControllerCenter + shift);
+  if (characterCollider) characterCollider->SetCenter(characterColliderCenter + shift);
+  if (tramcarCapsuleCollider) tramcarCapsuleCollider->SetCenter(tramcarColliderCenter + shift);
+  lastXOffset = xTilt;
+}
+
+// ---------------------------------------------------------------------------
+// Gravity
+
+void Character::ApplyGravity() {
+  float dt = Dt();
+  float y = transform()->position().y;
+  bool controlled = characterController->enabled();
+  bool onGround = controlled ? characterController->isGrounded() : y <= currentPosition.y + 0.68f;
+  if (verticalSpeed < 0.0f && onGround) {
+    bool onGroundPosition = IsRunningOnGround();
+    if (startedJumpFromGround && onGroundPosition && trainJump) OnJumpOverTrain.Raise();
+    if (!RunningState() || RunningState()->currentRunPosition != Running::RunPosition::air) startedJumpFromGround = false;
+    verticalSpeed = 0.0f;
+    IsGrounded = true;
+    if (isJumping || isFalling) {
+      isJumping = isFalling = false;
+      OnLanding.Raise(transform());
+    }
+  } else if (startedJumpFromGround && trainJumpSampleZ < z) {
+    // Did this jump take the runner over a train? One probe per stretch.
+    engine::RaycastHit hit;
+    int mask = layers && layers->HIT >= 0 ? (1 << layers->HIT) : 0;
+    if (mask && engine().physics().Raycast(transform()->position(), engine::kDown, hit, 40.0f, mask) &&
+        hit.collider->gameObject()->CompareTag("HitTrain"))
+      trainJump = true;
+    trainJumpSampleZ += trainJumpSampleLength;
+  }
+  verticalSpeed -= gravity * dt;
+  bool airborne = controlled ? !characterController->isGrounded() : y > currentPosition.y;
+  if (airborne && !isFalling && verticalSpeed < verticalFallSpeedLimit && !isRolling) {
+    isFalling = true;
+    OnHangtime.Raise();
+    IsGrounded = false;
+  }
+}
+
 void Character::MoveWithGravity() {
   if (!characterController->enabled()) return;
-  verticalSpeed = std::min(verticalSpeed - gravity * engine().time().deltaTime(), 0.0f);
-  characterController->Move(engine::kUp * (verticalSpeed * engine().time().deltaTime()));
+  float dt = Dt();
+  verticalSpeed = std::min(verticalSpeed - gravity * dt, 0.0f);
+  characterController->Move(engine::kUp * (verticalSpeed * dt));
 }
 
-void Character::SetBackToCheckPoint(float zoomTime) { StartCoroutine(BackToCheckPoint(zoomTime)); }
+// ---------------------------------------------------------------------------
+// The frame's placement
 
-// The stand-in track has no checkpoints: the runner pauses where it is and
-// runs on, as the real return does after moving it back.
-engine::Routine Character::BackToCheckPoint(float zoomTime) {
-  immuneToCriticalHit = true;
-  stopColliding = true;
-  co_await engine::WaitSeconds{zoomTime};
-  co_await engine::WaitSeconds{0.8f};
+void Character::MoveForwardMixture() {
+  float dt = Dt();
+  if (OnTrackPiece && OnTrackPiece->isSingleChainPiece && characterRendering) characterRendering->SwitchToSingleChain();
+  previousPosition = currentPosition;
+  if (moveBack)
+    CalcPointBackAlongTrackPiece(OnTrackPiece, currentPosition.y, currentPosition, currentDirection);
+  else
+    CalcPointAlongTrackPiece(OnTrackPiece, currentPosition.y, currentPosition, currentDirection);
+
+  zero = engine::kUp * (verticalSpeed * dt);
+  Vec3 right = IsOnSlopePiece() ? transform()->right() : engine::Normalize(glm::cross(engine::kUp, currentDirection));
+  nextPostion = currentPosition + right * (x - TrackSpacing());
+  Vec3 pos = transform()->position();
+  delta = Vec3(nextPostion.x - pos.x, 0.0f, nextPostion.z - pos.z);
+
+  if (characterController->enabled()) {
+    characterController->Move(zero + delta);
+    if (characterController->isGrounded()) lastGroundedY = transform()->position().y;
+  } else {
+    float targetY = currentPosition.y;
+    if (isJumping) targetY = pos.y + verticalSpeed * dt + (currentPosition.y - previousPosition.y);
+    transform()->SetPosition({nextPostion.x, targetY, nextPostion.z});
+    if (targetY <= currentPosition.y + 0.68f) lastGroundedY = transform()->position().y;
+  }
+
+  zero = transform()->forward();
+  if (autoTurn && glm::length(currentDirection) > 0.0f) {
+    // Upright: the facing turns about the vertical only.
+    Vec3 flat(currentDirection.x, 0.0f, currentDirection.z);
+    if (glm::length(flat) > 1e-6f) {
+      engine::Quat target = engine::LookRotation(flat, engine::kUp);
+      transform()->SetRotation(engine::Slerp(transform()->rotation(), target, 15.0f * dt));
+    }
+  }
+  if (OnTrackPiece) z = OnTrackPiece->GetCharacterZ(currentPosition);
+  if (track) track->MoveCharacterOriginPoint(zero, transform()->forward(), z);
+  lastcharacterPosition = transform()->position();
+}
+
+// ---------------------------------------------------------------------------
+// Leaving the run
+
+void Character::DelegateIsInGame(bool isInGame) {
+  if (isInGame) return;
+  StopAllCoroutines();
   immuneToCriticalHit = false;
   stopColliding = false;
-  if (game_) game_->ChangeState(game_->running);
+  characterController->SetEnabled(true);
 }
 
-void Character::MoveCharacterToRevivePosition() {
-  x = Track::Instance()->GetTrackX(trackIndex);
-  engine::Vec3 forward = transform()->forward();
-  engine::Vec3 right = engine::Normalize(glm::cross(engine::kUp, forward));
-  transform()->SetPosition(currentPosition + right * (x - TrackSpacing()) + engine::kUp * 0.1f);
-  verticalSpeed = 0.0f;
+void Character::ForceLeaveSubway() {
+  subwayColliders.clear();
+  isInsideSubway = false;
 }

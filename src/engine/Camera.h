@@ -16,6 +16,10 @@ class Camera : public Component {
   float farClipPlane = 1000.0f;
   Color backgroundColor{0.5f, 0.7f, 0.9f, 1.0f};
   int depth = 0;
+  // What is nearer than dissolveFar dissolves, wholly by dissolveNear, so the
+  // camera can pass through scenery it follows the runner through. 0: off.
+  float dissolveNear = 0.0f;
+  float dissolveFar = 0.0f;
 
   float aspect() const;  // screen width / height
   // Screen point (pixels, origin bottom-left) with z = depth in front of the camera.

@@ -71,6 +71,7 @@ void Engine::Quit() {
 
 void Engine::Frame(double realSeconds) {
   time_.Advance(realSeconds);
+  onFrameInput.Raise();
   physics_->Step();
   scene_->StartPending();
   scene_->Update();

@@ -63,9 +63,15 @@ class Engine {
   Screen& screen() { return screen_; }
   const EngineOptions& options() const { return options_; }
 
-  // One frame: physics contacts, Start, Update, routines, LateUpdate,
-  // deferred destruction, preference writes, input edges.
+  // One frame: input sources, physics contacts, Start, Update, routines,
+  // LateUpdate, deferred destruction, preference writes, input edges.
   void Frame(double realSeconds);
+
+  // Raised at the top of every frame, before anything reads input. The front
+  // end delivers a device's events before the frame; a component that plays
+  // like a person (the bot) gives its touches here, so every reader, early
+  // or late in the update order, sees the same touches for the whole frame.
+  Event<> onFrameInput;
 
   // Application signals from the front end (phones pause and lose focus).
   Event<bool> onApplicationPause;

@@ -57,7 +57,10 @@ struct Gatherer {
     inst.params[0] = emission;
     inst.params[1] = fading ? 1.0f : 0.0f;
     inst.params[2] = glm::distance(centre, camPos);
-    inst.params[3] = 0.0f;
+    // Boxes and ramps are closed and flat-faced: their inside is never meant
+    // to be seen, so a camera that passes through a tall roll-under block
+    // looks out of it instead of at a wall of its colour.
+    inst.params[3] = mesh == UnitMesh::Box || mesh == UnitMesh::Ramp ? 1.0f : 0.0f;
     if (blended)
       out.blended.emplace_back(mesh, inst);
     else
@@ -209,6 +212,7 @@ void BuildSceneFrame(engine::Engine& engine, int width, int height, float realSe
   out.view = glm::scale(Mat4(1.0f), Vec3(1.0f, 1.0f, -1.0f)) * glm::inverse(camWorld);
   out.viewProjection = out.projection * out.view;
   out.cameraPosition = ct->position();
+  out.dissolve = {cam->dissolveNear, cam->dissolveFar};
   Frustum frustum(out.viewProjection);
   Gatherer g{out, frustum, out.cameraPosition};
   for (const engine::Renderer* r : registry.renderers()) {

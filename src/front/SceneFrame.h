@@ -20,7 +20,8 @@ struct MeshInstance {
   float model[16];
   float color[4];
   // x: emission 0..1, y: 1 fades out with distance (a "_fadeout" material),
-  // z: distance to the camera (blended sorting), w: unused.
+  // z: distance to the camera (blended sorting), w: 1 for a closed mesh
+  // whose back faces are dropped.
   float params[4];
 };
 
@@ -28,6 +29,7 @@ struct SceneFrame {
   bool hasCamera = false;
   engine::Mat4 view{1.0f}, projection{1.0f}, viewProjection{1.0f};
   engine::Vec3 cameraPosition{0.0f};
+  engine::Vec2 dissolve{0.0f};  // the camera's dissolve distances, near and far
   engine::SkyLook sky;
   // Opaque instances per unit mesh; blended ones with their mesh.
   std::array<std::vector<MeshInstance>, static_cast<size_t>(UnitMesh::Count)> opaque;

@@ -48,13 +48,25 @@ uniform vec3 uSunColor;
 uniform vec3 uAmbient;
 uniform vec3 uFogColor;
 uniform vec2 uFog;
+uniform vec2 uDissolve;
 out vec4 fragColor;
 void main() {
+  // The back faces of a closed mesh: only seen from inside it.
+  if (vParams.w > 0.5 && dot(vNormal, uCamPos - vWorld) < 0.0) discard;
   vec3 n = normalize(vNormal);
   float diffuse = max(dot(n, uSunDir), 0.0);
   vec3 lit = vColor.rgb * (uAmbient * (0.75 + 0.25 * n.y) + uSunColor * diffuse * 0.8);
   lit = mix(lit, vColor.rgb * 1.2, vParams.x);
   float d = distance(vWorld, uCamPos);
+  // What the camera is about to pass through (a roll-under beam the runner
+  // has just ducked, a tree at the verge) dissolves in an ordered dither
+  // instead of filling the screen.
+  float nearness = uDissolve.y > 0.0 ? 1.0 - smoothstep(uDissolve.x, uDissolve.y, d) : 0.0;
+  if (nearness > 0.0) {
+    ivec2 c = ivec2(gl_FragCoord.xy) & 3;
+    int bayer[16] = int[16](0, 8, 2, 10, 12, 4, 14, 6, 3, 11, 1, 9, 15, 7, 13, 5);
+    if ((float(bayer[c.y * 4 + c.x]) + 0.5) / 16.0 < nearness) discard;
+  }
   float fog = smoothstep(uFog.x, uFog.y, d);
   lit = mix(lit, uFogColor, fog * (1.0 - 0.5 * vParams.x));
   float a = vColor.a;
@@ -122,6 +134,7 @@ bool SceneRenderer::Init(std::string& error) {
   uAmbient_ = glGetUniformLocation(meshProgram_, "uAmbient");
   uFogColor_ = glGetUniformLocation(meshProgram_, "uFogColor");
   uFog_ = glGetUniformLocation(meshProgram_, "uFog");
+  uDissolve_ = glGetUniformLocation(meshProgram_, "uDissolve");
   uSkyInv_ = glGetUniformLocation(skyProgram_, "uInvViewProj");
   uSkyCam_ = glGetUniformLocation(skyProgram_, "uCam");
   uSkyTop_ = glGetUniformLocation(skyProgram_, "uTop");
@@ -222,6 +235,7 @@ void SceneRenderer::Draw(const SceneFrame& f, int width, int height) {
   glUniform3f(uAmbient_, s.ambient.r, s.ambient.g, s.ambient.b);
   glUniform3f(uFogColor_, s.fogColor.r, s.fogColor.g, s.fogColor.b);
   glUniform2f(uFog_, s.fogStart, std::max(s.fogEnd, s.fogStart + 1.0f));
+  glUniform2f(uDissolve_, f.dissolve.x, f.dissolve.y);
   for (size_t i = 0; i < f.opaque.size(); ++i) {
     if (f.opaque[i].empty()) continue;
     BindInstances(meshes_[i], firsts[i]);

@@ -30,7 +30,7 @@ class SceneRenderer {
   unsigned instanceBuffer_ = 0, skyVao_ = 0;
   size_t instanceCapacity_ = 0;
   Mesh meshes_[static_cast<size_t>(UnitMesh::Count)];
-  int uViewProj_ = -1, uCamPos_ = -1, uSunDir_ = -1, uSunColor_ = -1, uAmbient_ = -1, uFogColor_ = -1, uFog_ = -1;
+  int uViewProj_ = -1, uCamPos_ = -1, uSunDir_ = -1, uSunColor_ = -1, uAmbient_ = -1, uFogColor_ = -1, uFog_ = -1, uDissolve_ = -1;
   int uSkyInv_ = -1, uSkyCam_ = -1, uSkyTop_ = -1, uSkyHorizon_ = -1, uSkyFog_ = -1, uSkySun_ = -1, uSkySunColor_ = -1;
   std::vector<MeshInstance> scratch_;
   int drawCalls_ = 0;

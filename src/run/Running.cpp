@@ -1,19 +1,31 @@
 #include "run/Running.h"
 
 #include "character/Character.h"
+#include "character/CharacterRendering.h"
 #include "character/GameCamera.h"
-#include "common/SingleInstance.h"
 #include "engine/Engine.h"
 #include "engine/physics/CharacterController.h"
 #include "engine/physics/Collider.h"
 #include "run/Game.h"
+#include "track/TrackPiece.h"
 
 Running* Running::Instance() { return engine::Engine::Current().FindCached<Running>(); }
 
 void Running::Awake() {
   game = Game::Instance();
   character = Character::Instance();
+  characterController = character->characterController;
+  characterTransform = character->transform();
+  characterRendering = character->GetComponent<CharacterRendering>();
   characterCamera = GameCamera::Instance();
+  characterCameraTransform = characterCamera->transform();
+  // Only the runner's own piece opens and closes the swipe window.
+  listeners += TrackPiece::onWillTurnNextSegment.Add([this](TrackPiece* piece, int) {
+    if (piece && piece->IsSquare() && piece == character->OnTrackPiece) willTurnNextSegment = true;
+  });
+  listeners += TrackPiece::onDoTurnEnd.Add([this](TrackPiece* piece, int) {
+    if (piece && piece->IsSquare() && piece == character->OnTrackPiece) willTurnNextSegment = false;
+  });
 }
 
 engine::Routine Running::Begin() {
@@ -22,9 +34,9 @@ engine::Routine Running::Begin() {
   if (character->characterCollider) character->characterCollider->SetEnabled(true);
   characterCamera->SetEnabled(true);
   if (character->characterRoot) character->characterRoot->SetLocalRotation(engine::kIdentity);
-  character->lastGroundedY = character->transform()->position().y;
-  character->characterController->Move({0.0f, -2.0f, 0.0f});
-  float height = character->transform()->position().y;
+  character->lastGroundedY = characterTransform->position().y;
+  characterController->Move({0.0f, -2.0f, 0.0f});
+  float height = characterTransform->position().y;
   transitionFromHeight = height > 70.0f && height < 125.0f;
   if (transitionFromHeight) characterCamera->BetweenReset();
 
@@ -34,8 +46,7 @@ engine::Routine Running::Begin() {
     character->ApplyGravity();
     character->MoveForwardMixture();
     characterCamera->OnLateUpdate(false);
-    bool landed = character->IsGrounded ||
-                  (character->inAirJump && character->characterController->isGrounded());
+    bool landed = character->IsGrounded || (character->inAirJump && characterController->isGrounded());
     if (transitionFromHeight && landed) transitionFromHeight = false;
     character->CheckInAirJump();
     game->UpdateMeters();

@@ -1,22 +1,34 @@
 // The normal character state: the runner runs at the speed of the curve,
-// answers swipes with jumps, rolls, lane changes and turns, and hands a
-// critical hit to Game.Die.
+// answers swipes with jumps, rolls, lane changes and turns at announced
+// corners, and hands a critical hit to Game.Die.
 #pragma once
 
 #include "run/CharacterState.h"
 
+namespace engine {
+class CharacterController;
+class Transform;
+}  // namespace engine
+
 class Character;
+class CharacterRendering;
 class Game;
 class GameCamera;
+class TrackPiece;
 
 class Running : public CharacterState {
  public:
+  // Where the runner runs: on the ground, or (when there are trains to run
+  // on) on top of one or in the air between.
+  enum class RunPosition { ground = 0, train = 1, air = 2 };
+
   static Running* Instance();
 
   float cameraFOV = 60.0f;                   // before division by the aspect ratio
   float characterChangeTrackLength = 30.0f;  // units along the track per lane change
   bool transitionFromHeight = false;         // entered running from high above the track
-  bool willTurnNextSegment = false;          // the next segment is a corner: left and right turn
+  bool willTurnNextSegment = false;          // a square corner is announced: left and right turn
+  RunPosition currentRunPosition = RunPosition::ground;
 
   void Awake() override;
   engine::Routine Begin() override;
@@ -27,5 +39,9 @@ class Running : public CharacterState {
  private:
   Game* game = nullptr;
   Character* character = nullptr;
+  engine::CharacterController* characterController = nullptr;
+  engine::Transform* characterTransform = nullptr;
+  CharacterRendering* characterRendering = nullptr;
   GameCamera* characterCamera = nullptr;
+  engine::Transform* characterCameraTransform = nullptr;
 };

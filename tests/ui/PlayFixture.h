@@ -4,6 +4,7 @@
 #pragma once
 
 #include "TestEngine.h"
+#include "app/Bot.h"
 #include "app/Options.h"
 #include "app/PlayScene.h"
 #include "character/Character.h"
@@ -44,6 +45,7 @@ struct PlayScene {
   Game* game = nullptr;
   UIScreenController* ui = nullptr;
   Character* character = nullptr;
+  RunnerBot* bot = nullptr;
   int finger = 0;
 
   explicit PlayScene(const std::string& dataDir = "") : e(testing_support::TestOptions(dataDir)) {
@@ -55,8 +57,12 @@ struct PlayScene {
     e.Service<common::Strings>().Load(e.resources(), "English");
     app::BuildPlayScene(e, app::Options{});
     character = Character::Instance();
-    character->standInHitDistance = 0.0f;  // deaths come when a test asks for them
-    Frame();                               // the scene starts: the menu is staged
+    // Deaths come when a test asks for them: the bot keeps the runner alive
+    // and leaves the screens to the test.
+    bot = e.scene().FindObjectOfType<RunnerBot>();
+    bot->playing = true;
+    bot->pressScreens = false;
+    Frame();  // the scene starts: the menu is staged
     game = Game::Instance();
     ui = UIScreenController::Instance();
   }

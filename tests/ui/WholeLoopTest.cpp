@@ -1,7 +1,7 @@
 // The whole game loop as a player goes through it, by touches on the
 // screens' buttons only: play, run, die, revive by video, die again,
 // decline, see the run banked, play again, pause, resume, leave for the
-// menu. The runner meets the scene's placeholder obstacle on its own.
+// menu. Nobody steers: the runner meets the track's obstacles on its own.
 #include "PlayFixture.h"
 #include "ui/GameOverScreen.h"
 #include "ui/SaveMePopup.h"
@@ -10,7 +10,7 @@ using namespace ui_test;
 
 TEST(WholeLoop, APlayerGoesRoundByTouchingTheButtons) {
   PlayScene s(FreshDataDir("loop"));
-  s.character->standInHitDistance = 2000.0f;  // a placeholder obstacle every 250 m
+  s.bot->playing = false;
   std::vector<std::string> seen;
   auto sub = s.ui->OnChangedScreen.Add([&](const std::string& name) {
     if (seen.empty() || seen.back() != name) seen.push_back(name);

@@ -1,0 +1,85 @@
+// A bot that plays the game the way a player does: from the menu it starts
+// a run, plays it with swipes made of touches (a finger down, then up a
+// little way off, read by Game.HandleControls like any finger), declines the
+// revive offer, and starts the next run. It sees what a player sees: the
+// laid track ahead and the obstacles on it, and what the runner is doing.
+// It never reads a random draw before the game makes it and never switches
+// anything in the game off.
+//
+// It must come before Game in the scene: its touches have to be down before
+// Game reads the frame's input.
+#pragma once
+
+#include "app/BotCorridor.h"
+#include "app/BotPlanner.h"
+#include "engine/Component.h"
+#include "engine/Math.h"
+
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+class Character;
+class Game;
+class Track;
+
+class RunnerBot : public engine::Component {
+ public:
+  // It acts from the engine's input moment, not from the update passes.
+  RunnerBot() { SetTicks(false, false); }
+
+  bool playing = false;        // off: the bot sits still (a player has the controls)
+  bool pressScreens = true;    // off: it only runs; someone else works the screens
+  int horizonFrames = 150;     // how far ahead it plans
+  float reach = 700.0f;        // how much track ahead it looks at
+  float menuDelay = 0.4f;      // real seconds on a screen before pressing its button
+  float declineDelay = 1.05f;  // the revive offer ignores a decline in its first second
+
+  int runsStarted = 0;
+  int revivesDeclined = 0;
+  int replans = 0;
+  int swipes = 0;
+  // Said when no plan keeps the runner alive: what lay ahead (for fixing content).
+  std::function<void(const std::string&)> onNoWayThrough;
+  // Said when the runner dies while the bot plays: where and against what.
+  std::function<void(const std::string&)> onDeathReport;
+
+  void Awake() override;
+  // One frame of play for the given frame number, before that frame runs
+  // (the engine's input moment calls it; a benchmark calls it itself, with
+  // playing off, to keep it out of the timing).
+  void Step(long frame);
+
+ private:
+  void PlayScreens();
+  void PlayRun(long now, bot::Act registering);
+  bool Observe(bot::SimState& s, bot::Model& m);
+  // A swipe of the finger over the middle of the screen.
+  void Swipe(bot::Act a);
+  // A finger down at from now, lifted at to next frame.
+  void Touch(engine::Vec2 from, engine::Vec2 to, bot::Act swipe);
+  void Lift();
+  std::string DescribeAhead() const;
+  std::string DescribeDeath(const std::string& colliderName) const;
+
+  Character* character_ = nullptr;
+  Game* game_ = nullptr;
+  Track* track_ = nullptr;
+  bot::CorridorBuilder builder_;
+  bot::Corridor corridor_;
+  bot::Planner planner_;
+  std::vector<std::pair<long, bot::Act>> plan_;  // absolute frame the swipe registers in
+  long frame_ = 0;        // the frame being played
+  long pendingUp_ = -1;   // frame the finger down now is lifted (and a swipe registers)
+  bot::Act pendingAct_ = bot::Act::None;
+  engine::Vec2 liftAt_{0.0f};
+  int finger_ = 1000;
+  long lastLaneCommand_ = -100;  // frame of the bot's last lane swipe
+  float laneCommandSeconds_ = 0.25f;
+  long rollFrame_ = -1000;  // frame the last roll began
+  long plannedAt_ = -1000;
+  bool reportedStuck_ = false;
+  std::string screen_;
+  float screenSince_ = 0.0f;
+};

@@ -1,0 +1,336 @@
+#include "app/BotPlanner.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace bot {
+namespace {
+
+constexpr float kHalfLaneTurn = 10.0f;  // half the spacing: the on-time window of a square turn
+constexpr float kTurnSafety = 2.0f;     // keep swipes this far from the window's edges
+
+bool InGap(const Corridor& c, int leg, float s, float u) {
+  bool gap = false;
+  c.ForBoxes(leg, s, s, [&](const Box& b) {
+    if (b.kind == BoxKind::Gap && u >= b.u0 - 0.5f && u <= b.u1 + 0.5f) gap = true;
+  });
+  return gap;
+}
+
+bool NoLaneChange(const Corridor& c, int leg, float s) {
+  for (const auto& [a, b] : c.legs[static_cast<size_t>(leg)].noLaneChange)
+    if (s >= a - 1.0f && s <= b + 1.0f) return true;
+  return false;
+}
+
+bool Hits(const Corridor& c, const Model& m, const SimState& s) {
+  float top = s.y + (s.rollLeft > 0 ? m.rollHeight : m.standHeight) + m.marginH;
+  float bottom = s.y - m.marginH;
+  float rs = m.bodyRadius + m.marginS, ru = m.bodyRadius + m.marginU;
+  bool hit = false;
+  c.ForBoxes(s.leg, s.s - rs, s.s + rs, [&](const Box& b) {
+    if (hit || b.kind != BoxKind::Deadly) return;
+    if (b.u1 < s.u - ru || b.u0 > s.u + ru) return;
+    if (b.h1 < bottom || b.h0 > top) return;
+    hit = true;
+  });
+  return hit;
+}
+
+// EndRoll presses the runner down as the body grows again. The roll may
+// end a frame later than the model says: a hole just ahead counts too.
+void PressDown(const Corridor& c, const Model& m, SimState& s) {
+  s.y -= 2.0f;
+  float next = s.s + (m.speed + m.speedGain * static_cast<float>(s.k) * m.dt) * m.dt;
+  bool hole = InGap(c, s.leg, s.s, s.u) || InGap(c, s.leg, next, s.u);
+  if (s.y < 0.0f && !hole) s.y = 0.0f;
+}
+
+float NextS(const Leg& leg, const Model& m, const SimState& s) {
+  const float speed = m.speed + m.speedGain * static_cast<float>(s.k) * m.dt;
+  // The runner covers its step at its own offset: on the inside of a bend
+  // that is more of the centre line, on the outside less.
+  float across = 1.0f - leg.BendAt(s.s) * s.u;
+  return s.s + speed * m.dt / std::max(across, 0.3f);
+}
+
+const Fork* ForkBetween(const Leg& leg, float from, float to) {
+  for (const Fork& f : leg.forks)
+    if (from < f.s2 && to >= f.s2) return &f;
+  return nullptr;
+}
+
+}  // namespace
+
+bool Planner::ReachesFork(const Corridor& c, const Model& m, const SimState& s) {
+  const Leg& leg = c.legs[static_cast<size_t>(s.leg)];
+  if (leg.forks.empty() || s.committed) return false;
+  return ForkBetween(leg, s.s, NextS(leg, m, s)) != nullptr;
+}
+
+const char* ActName(Act a) {
+  switch (a) {
+    case Act::None: return "none";
+    case Act::Left: return "left";
+    case Act::Right: return "right";
+    case Act::Jump: return "jump";
+    case Act::Roll: return "roll";
+  }
+  return "?";
+}
+
+bool Planner::Step(const Corridor& c, const Model& m, const TurnRule& rule, SimState& s, Act a) {
+  const float speed = m.speed + m.speedGain * static_cast<float>(s.k) * m.dt;
+  const Leg& leg = c.legs[static_cast<size_t>(s.leg)];
+
+  // The swipe, handled before the frame's gravity and movement.
+  switch (a) {
+    case Act::None: break;
+    case Act::Jump:
+      if (!(s.grounded || (!s.jumping && s.vy > -30.0f && s.vy <= 0.0f))) return false;
+      // Standing up out of a roll (one that may not have ended yet) presses
+      // the runner down as the body grows.
+      if (s.rollLeft > 0 || s.rollBusy > 0) s.rollEnds = true;
+      s.vy = m.jumpSpeed;
+      s.jumping = true;
+      s.grounded = false;
+      break;
+    case Act::Roll:
+      if (s.rollLeft > 0 || s.rollBusy > 0) return false;
+      s.rollLeft = m.rollFrames;
+      s.rollBusy = m.rollFrames + 2;
+      s.vy = -m.jumpSpeed;
+      break;
+    case Act::Left:
+    case Act::Right: {
+      int way = a == Act::Left ? 0 : 1;
+      if (s.window) {
+        if (!leg.hasCorner || !leg.corner.way[way] || leg.corner.exitLeg[way] < 0) return false;
+        if (rule.way >= 0 && rule.way != way) return false;
+        float r = leg.corner.cornerS - s.s;
+        TurnRule::Timing t = std::fabs(r) < kHalfLaneTurn ? TurnRule::Timing::OnTime
+                             : r > kHalfLaneTurn        ? TurnRule::Timing::Early
+                                                        : TurnRule::Timing::Late;
+        if (std::fabs(std::fabs(r) - kHalfLaneTurn) < kTurnSafety) return false;  // too near the edge to trust
+        if (rule.timing != TurnRule::Timing::Any && rule.timing != t) return false;
+        s.committed = true;
+        s.window = false;
+        s.turnWay = way;
+        s.exitLane = t == TurnRule::Timing::OnTime ? 1 : (t == TurnRule::Timing::Early) == (way == 0) ? 0 : 2;
+        break;
+      }
+      if (s.committed || s.changing) return false;
+      if (NoLaneChange(c, s.leg, s.s)) return false;
+      int target = s.laneTarget + (way == 0 ? -1 : 1);
+      if (target < 0 || target >= m.lanes) return false;
+      float T = m.laneLength / speed;
+      s.uTo = static_cast<float>(target - 1) * m.spacing;
+      s.du = (s.uTo > s.u ? 1.0f : -1.0f) * m.spacing * m.dt / T;
+      s.laneTarget = target;
+      s.changing = true;
+      s.u += s.du;
+      if ((s.du > 0.0f && s.u >= s.uTo) || (s.du < 0.0f && s.u <= s.uTo)) s.u = s.uTo;
+      break;
+    }
+  }
+
+  // Gravity.
+  if (s.vy < 0.0f && s.grounded) {
+    s.vy = 0.0f;
+    s.jumping = false;
+  }
+  s.vy -= m.gravity * m.dt;
+
+  // Movement: on along the leg, or the square turn's jump onto the exit.
+  if (s.committed && leg.corner.cornerS - s.s < 1.1f * m.spacing) {
+    float along = s.turnWay == 0 ? -s.u : s.u;
+    s.leg = leg.corner.exitLeg[s.turnWay];
+    s.s = along;
+    s.u = static_cast<float>(s.exitLane - 1) * m.spacing;
+    s.laneTarget = s.exitLane;
+    s.changing = false;
+    s.committed = false;
+  } else {
+    float to = NextS(leg, m, s);
+    if (const Fork* f = ForkBetween(leg, s.s, to)) {
+      if (s.laneTarget == 1) {
+        s.dead = true;  // no branch for the middle lane: straight on off the track
+      } else {
+        int way = s.forkWay < 0 ? 0 : s.forkWay;
+        if (way == 1) {
+          s.leg = f->altLeg;
+          to -= f->startS;
+        }
+        // Sent one lane towards the branch (nothing at the edge), 0.3 s a lane.
+        int target = s.laneTarget + (way == 0 ? -1 : 1);
+        if (target >= 0 && target < m.lanes) {
+          s.uTo = static_cast<float>(target - 1) * m.spacing;
+          s.du = (s.uTo > s.u ? 1.0f : -1.0f) * m.spacing * m.dt / 0.3f;
+          s.laneTarget = target;
+          s.changing = true;
+          s.u += s.du;
+          if ((s.du > 0.0f && s.u >= s.uTo) || (s.du < 0.0f && s.u <= s.uTo)) s.u = s.uTo;
+        }
+      }
+      s.forkWay = -1;
+      s.forked = true;
+    }
+    s.s = to;
+  }
+  float below = s.y;  // under the ground already (in a hole)?
+  s.y += s.vy * m.dt;
+  bool gap = InGap(c, s.leg, s.s, s.u);
+  bool stuck = false;
+  if (!gap && s.y <= 0.0f) {
+    // Down from above it lands; from inside a hole the far edge stops it
+    // unless it is no higher than a step.
+    if (below < -0.3f) stuck = true;
+    s.y = 0.0f;
+    s.grounded = true;
+  } else {
+    s.grounded = false;
+  }
+  const Leg& now = c.legs[static_cast<size_t>(s.leg)];
+  if (now.hasCorner && !s.committed && s.s >= now.corner.windowS) s.window = true;
+  // In a hole the runner dies on reaching the fall volume below the ground.
+  if ((gap && s.y < -5.5f) || stuck || Hits(c, m, s)) s.dead = true;
+  if (s.s > now.length() && !now.hasCorner) s.beyond = true;
+
+  // The frame's routine steps: the lane change moves on, the roll counts down.
+  if (s.changing) {
+    s.u += s.du;
+    if ((s.du > 0.0f && s.u >= s.uTo) || (s.du < 0.0f && s.u <= s.uTo)) {
+      s.u = s.uTo;
+      s.changing = false;
+    }
+  }
+  if (s.rollEnds) {
+    s.rollEnds = false;
+    s.rollLeft = 0;
+    s.rollBusy = 0;
+    PressDown(c, m, s);
+  } else if (s.rollLeft > 0 && --s.rollLeft == 0) {
+    PressDown(c, m, s);
+  }
+  if (s.rollBusy > 0) --s.rollBusy;
+  ++s.k;
+  return true;
+}
+
+int Planner::Simulate(const Corridor& c, const Model& m, SimState s, const std::vector<std::pair<int, Act>>& actions,
+                      int horizon) {
+  TurnRule any;
+  size_t next = 0;
+  while (s.k < horizon) {
+    Act a = Act::None;
+    while (next < actions.size() && actions[next].first < s.k) ++next;
+    if (next < actions.size() && actions[next].first == s.k) a = actions[next++].second;
+    if (!Step(c, m, any, s, a)) Step(c, m, any, s, Act::None);
+    if (s.dead) return s.k;
+    if (s.beyond || s.forked) return horizon;
+  }
+  return horizon;
+}
+
+uint64_t Planner::Key(const SimState& s) {
+  auto q = [](float v, float scale) { return static_cast<uint64_t>(static_cast<int64_t>(std::lround(v * scale)) & 0xFFFF); };
+  uint64_t h = 1469598103934665603ull;
+  auto mix = [&h](uint64_t v) {
+    h ^= v + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2);
+  };
+  mix(static_cast<uint64_t>(s.k));
+  mix(static_cast<uint64_t>(s.leg));
+  mix(q(s.s, 2.0f));
+  mix(q(s.u, 2.0f));
+  mix(static_cast<uint64_t>(s.changing) | (static_cast<uint64_t>(s.laneTarget) << 1));
+  mix(q(s.y, 4.0f));
+  mix(q(s.vy, 1.0f));
+  mix(static_cast<uint64_t>(s.rollBusy));
+  mix(static_cast<uint64_t>(s.rollLeft) | (static_cast<uint64_t>(s.grounded) << 8) | (static_cast<uint64_t>(s.jumping) << 9) |
+      (static_cast<uint64_t>(s.window) << 10) | (static_cast<uint64_t>(s.committed) << 11) |
+      (static_cast<uint64_t>(s.turnWay) << 12) | (static_cast<uint64_t>(s.exitLane) << 13));
+  return h;
+}
+
+int Planner::Dfs(SimState s) {
+  TurnRule& rule = rule_;
+  bool fork = false;
+  for (;;) {
+    if (s.k >= horizon_) return horizon_;
+    fork = ReachesFork(*c_, *m_, s);
+    bool decision = s.k >= firstAction_ && ((s.k - firstAction_) & 1) == 0;
+    if (decision || fork) break;
+    Step(*c_, *m_, rule, s, Act::None);
+    if (s.dead) return s.k;
+    if (s.beyond) return horizon_;
+  }
+  bool decision = s.k >= firstAction_ && ((s.k - firstAction_) & 1) == 0;
+  uint64_t key = Key(s);
+  if (auto it = memo_.find(key); it != memo_.end()) return it->second.survived;
+  ++nodes_;
+  static constexpr Act kOrder[] = {Act::None, Act::Jump, Act::Left, Act::Right, Act::Roll};
+  int best = -1;
+  Act bestAct = Act::None;
+  for (Act a : kOrder) {
+    if (a != Act::None && (!decision || nodes_ > budget_)) break;
+    // At a fork's draw the plan has to hold whichever branch comes.
+    int r = horizon_;
+    bool valid = true;
+    for (int way = 0; way < (fork ? 2 : 1) && valid; ++way) {
+      SimState n = s;
+      n.forkWay = fork ? way : -1;
+      if (!Step(*c_, *m_, rule, n, a)) {
+        valid = false;
+        break;
+      }
+      int got;
+      if (n.dead)
+        got = n.k;
+      else if (n.k >= horizon_ || n.beyond)
+        got = horizon_;
+      else
+        got = Dfs(n);
+      r = std::min(r, got);
+    }
+    if (!valid) continue;
+    if (r > best) {
+      best = r;
+      bestAct = a;
+    }
+    if (best >= horizon_) break;
+  }
+  memo_[key] = {static_cast<int16_t>(best), bestAct};
+  return best;
+}
+
+Plan Planner::Search(const Corridor& c, const Model& m, const SimState& start, int horizon, int firstAction,
+                     const TurnRule& rule, int budget) {
+  c_ = &c;
+  m_ = &m;
+  rule_ = rule;
+  horizon_ = horizon;
+  firstAction_ = std::max(firstAction, start.k);
+  nodes_ = 0;
+  budget_ = budget;
+  memo_.clear();
+  Plan plan;
+  plan.survived = Dfs(start);
+  // Read the choices back along the way they lead.
+  SimState s = start;
+  while (s.k < horizon && !s.dead && !s.beyond) {
+    bool fork = ReachesFork(c, m, s);
+    Act a = Act::None;
+    bool decision = s.k >= firstAction_ && ((s.k - firstAction_) & 1) == 0;
+    if (decision || fork) {
+      auto it = memo_.find(Key(s));
+      if (it == memo_.end()) break;
+      a = it->second.best;
+    }
+    if (a != Act::None) plan.actions.push_back({s.k, a});
+    if (fork) break;  // what follows depends on the draw
+    if (!Step(c, m, rule, s, a)) Step(c, m, rule, s, Act::None);
+  }
+  return plan;
+}
+
+}  // namespace bot

@@ -1,0 +1,114 @@
+// The bot's foresight: a small model of the runner that follows the same
+// rules frame by frame (a swipe registers on the frame after the finger goes
+// down, one swipe per two frames; lane changes cover the same distance of
+// track; jump and gravity as the runner's; a roll lasts its clip; a square
+// turn's lane depends on when it is swiped and lands the runner on the exit
+// leg), run over the corridor ahead, and a depth-first search over the
+// swipes that keeps the runner alive the longest, trying "do nothing" first.
+#pragma once
+
+#include "app/BotCorridor.h"
+
+#include <cstdint>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+namespace bot {
+
+enum class Act : uint8_t { None = 0, Left, Right, Jump, Roll };
+const char* ActName(Act a);
+
+// Fixed figures of one plan.
+struct Model {
+  float dt = 1.0f / 60.0f;
+  float speed = 120.0f;     // units per second now
+  float speedGain = 0.0f;   // per second, the curve's ramp
+  float jumpSpeed = 89.44f;
+  float gravity = 200.0f;
+  float laneLength = 30.0f;  // track covered by one lane change
+  int rollFrames = 36;       // frames a roll keeps the runner low
+  int lanes = 3;
+  float spacing = 20.0f;
+  // The body, and what the bot keeps clear of it.
+  float bodyRadius = 2.0f;
+  float standHeight = 14.0f;
+  float rollHeight = 6.0f;
+  float marginS = 3.0f, marginU = 1.5f, marginH = 0.75f;
+};
+
+struct SimState {
+  int k = 0;  // frames from now
+  int leg = 0;
+  float s = 0.0f;  // along the leg
+  float u = 0.0f;  // right of the centre line
+  bool changing = false;
+  float uTo = 0.0f, du = 0.0f;  // the lane change's end and step per frame
+  int laneTarget = 1;
+  float y = 0.0f, vy = 0.0f;  // above the centre line
+  bool grounded = true, jumping = false;
+  int rollLeft = 0;  // frames the body stays low (it may stay a frame longer)
+  int rollBusy = 0;  // frames until a new roll is surely taken (the old one may still be on)
+  bool rollEnds = false;
+  bool window = false;     // left and right mean "turn"
+  bool committed = false;  // a square turn is swiped, not yet made
+  int turnWay = 0;         // 0 left, 1 right
+  int exitLane = 1;
+  int forkWay = -1;  // the branch a fork drawn this frame sends the runner down (-1: the search has not said)
+  bool dead = false;
+  bool beyond = false;  // past the end of what is laid: as good as alive
+  bool forked = false;  // a fork's branch was drawn in this state's past
+};
+
+// Which square turns the search may swipe: by timing (the lane the runner
+// comes out in) and by way.
+struct TurnRule {
+  enum class Timing { Any, OnTime, Early, Late };
+  Timing timing = Timing::Any;
+  int way = -1;  // -1 either
+};
+
+struct Plan {
+  std::vector<std::pair<int, Act>> actions;  // frame from now, swipe registered then
+  int survived = 0;                          // frames the runner lives through
+};
+
+class Planner {
+ public:
+  // One frame of the model with a swipe (or none) registered in it; false
+  // when the swipe does nothing useful in that state (the search skips it).
+  static bool Step(const Corridor& c, const Model& m, const TurnRule& rule, SimState& s, Act a);
+  // Frames survived under fixed swipes (frames from now).
+  // A fork still to be drawn counts as survived: what follows depends on the draw.
+  static int Simulate(const Corridor& c, const Model& m, SimState s, const std::vector<std::pair<int, Act>>& actions,
+                      int horizon);
+  // Whether this frame's movement reaches a fork's draw (whatever the lane:
+  // the frame's swipe may still change it).
+  static bool ReachesFork(const Corridor& c, const Model& m, const SimState& s);
+
+  // The swipes that keep the runner alive longest, the first allowed at
+  // firstAction and one every two frames after.
+  // budget: states to expand at most; past it only "do nothing" is tried.
+  Plan Search(const Corridor& c, const Model& m, const SimState& start, int horizon, int firstAction, const TurnRule& rule,
+              int budget = 20000);
+  int nodes() const { return nodes_; }  // states expanded by the last search
+
+ private:
+  struct Entry {
+    int16_t survived;
+    Act best;
+  };
+  int Dfs(SimState s);
+  static uint64_t Key(const SimState& s);
+
+  const Corridor* c_ = nullptr;
+  const Model* m_ = nullptr;
+  TurnRule rule_;
+  int horizon_ = 0;
+  int firstAction_ = 1;
+  int nodes_ = 0;
+  int budget_ = 0;
+  std::unordered_map<uint64_t, Entry> memo_;
+};
+
+}  // namespace bot

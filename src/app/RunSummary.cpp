@@ -1,0 +1,76 @@
+#include "app/RunSummary.h"
+
+#include "character/Character.h"
+#include "engine/Engine.h"
+#include "run/Game.h"
+#include "run/GameStats.h"
+
+#include <cstdio>
+
+namespace {
+
+std::string JsonString(const std::string& s) {
+  std::string out = "\"";
+  for (char c : s) {
+    if (c == '"' || c == '\\') out.push_back('\\');
+    if (static_cast<unsigned char>(c) < 0x20) continue;
+    out.push_back(c);
+  }
+  return out + "\"";
+}
+
+const char* DeathKindName(Character::DeathAnimationType t) {
+  switch (t) {
+    case Character::DeathAnimationType::HitMoving: return "HitMoving";
+    case Character::DeathAnimationType::Trigger: return "Trigger";
+    case Character::DeathAnimationType::One: return "One";
+    case Character::DeathAnimationType::Two: return "Two";
+    case Character::DeathAnimationType::Three: return "Three";
+  }
+  return "";
+}
+
+}  // namespace
+
+std::string RunSummary::DiedOf(const std::string& tag, const std::string& colliderName, const std::string& kind) {
+  if (!tag.empty() && tag != "Untagged") return tag;
+  if (!colliderName.empty()) return colliderName;
+  return kind;
+}
+
+void RunSummary::Start() {
+  Game* game = Game::Instance();
+  Character* character = Character::Instance();
+  if (!game || !character) return;
+  listeners += Game::OnGameStarted.Add([this] {
+    inRun_ = true;
+    startedAt_ = engine().time().time();
+    endedAt_ = -1.0f;
+    diedOf_ = "none";
+  });
+  listeners += Game::OnGameEnded.Add([this] { endedAt_ = engine().time().time(); });
+  listeners += character->OnDeath.Add([this, character](Character::DeathAnimationType t, const std::string& name) {
+    diedOf_ = DiedOf(character->lastHitTag, name, DeathKindName(t));
+  });
+  listeners += game->IsInGame.OnChange.Add([this](bool inGame) {
+    if (!inGame && inRun_) Finish();
+  });
+}
+
+void RunSummary::Finish() {
+  inRun_ = false;
+  ++runs;
+  const GameStats& stats = GameStats::Instance();
+  float end = endedAt_ >= 0.0f ? endedAt_ : engine().time().time();
+  char line[512];
+  std::snprintf(line, sizeof line,
+                "{\"seed\":%llu,\"run\":%d,\"distance_m\":%d,\"score\":%d,\"coins\":%d,\"died_of\":%s,\"sim_seconds\":%.2f}",
+                static_cast<unsigned long long>(seed), runs, static_cast<int>(stats.meters), stats.score(), stats.coins(),
+                JsonString(diedOf_).c_str(), end - startedAt_);
+  if (print) {
+    print(line);
+  } else {
+    std::printf("%s\n", line);
+    std::fflush(stdout);
+  }
+}
