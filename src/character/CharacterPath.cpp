@@ -10,6 +10,7 @@
 #include "run/Game.h"
 #include "run/Running.h"
 #include "track/Track.h"
+#include "track/TrackAhead.h"
 #include "track/TrackPiece.h"
 
 #include <algorithm>
@@ -231,40 +232,11 @@ void Character::ChooseNextTrackPiece(TrackPiece* rootPiece) {
 // ---------------------------------------------------------------------------
 // Laying track ahead
 
-void Character::LayTrackChunks(TrackPiece* currentPiece, float characterZ, float trackAheadDistance, int length,
+void Character::LayTrackChunks(TrackPiece* currentPiece, float /*characterZ*/, float trackAheadDistance, int length,
                                int turn) {
-  TrackPiece* piece = currentPiece;
-  float ahead = trackAheadDistance;
-  while (piece && (length < 3 || ahead > 0.0f)) {
-    int t;
-    if (piece->IsTurnLeft()) {
-      t = turn >= 0 ? turn + 2 : 2;
-      if (!piece->IsJunction()) piece->lastTurntype = 1;
-    } else if (piece->IsTurnRight()) {
-      t = turn < 1 ? turn - 2 : -2;
-      if (!piece->IsJunction()) piece->lastTurntype = -1;
-    } else {
-      t = turn;
-    }
-    int t2 = piece->IsJunction() ? (t >= 0 ? t + 2 : 2) : t;
-    if (!piece->NextTrackPiece) {
-      piece->AttachRandomPiece(false, track->QueueList, t2);
-      if (!piece->NextTrackPiece) {
-        engine::Log::Warning("Could not add track piece");
-        if (length > 5) return;
-      }
-    }
-    ahead -= piece->EstimateLength;
-    length += 1;
-    if (piece->Alternate_NextTrackPiece && piece->UseAlternaterGeneratedPath) {
-      LayTrackChunks(piece->Alternate_NextTrackPiece, characterZ, ahead, length, turn < 1 ? turn - 2 : -2);
-      // The main exit of a fork taken to the right was discarded: its pieces
-      // are parked and must not be extended.
-      return;
-    }
-    piece = piece->NextTrackPiece;
-    turn = t2;
-  }
+  if (!track) return;
+  LayTrackAhead(*track, currentPiece, trackAheadDistance, length, turn,
+                [] { engine::Log::Warning("Could not add track piece"); });
 }
 
 // ---------------------------------------------------------------------------
@@ -360,20 +332,7 @@ void Character::SqureTurnLeft(TrackPiece* piece) {
   if (path.size() < 4) return;
   Vec3 dir = engine::Normalize(path[3] - path[2]);
   dirctionFlag = piece->IsTurnLeft() ? 1 : -1;
-  Vec3 facing = dir * static_cast<float>(dirctionFlag);
-  transform()->SetRotation(engine::LookRotation(facing, engine::kUp));
-  currentDirection = facing;
-  // A lane change still running would drag the runner off the lane the turn
-  // put it in.
-  StopAllCoroutines();
-  trackIndex = trackIndexTarget = afterTurnTrackIndex;
-  trackMovement = trackMovementNext = 0;
-  trackIndexPosition = static_cast<float>(afterTurnTrackIndex);
-  x = track->GetTrackX(afterTurnTrackIndex);
-  characterRotation = 0.0f;
-  SetRootYaw(0.0f);
-  if (characterCamera) characterCamera->BetweenReset();
-  OnTurn.Raise(true);
+  FaceAfterSquareTurn(dir * static_cast<float>(dirctionFlag), true);
 }
 
 void Character::SqureTurnRight(TrackPiece* piece) {
@@ -387,9 +346,14 @@ void Character::SqureTurnRight(TrackPiece* piece) {
   if (path->size() < 4) return;
   Vec3 dir = engine::Normalize((*path)[3] - (*path)[2]);
   dirctionFlag = piece->IsTurnRight() ? 1 : -1;
-  Vec3 facing = dir * static_cast<float>(dirctionFlag);
+  FaceAfterSquareTurn(dir * static_cast<float>(dirctionFlag), false);
+}
+
+void Character::FaceAfterSquareTurn(const Vec3& facing, bool left) {
   transform()->SetRotation(engine::LookRotation(facing, engine::kUp));
   currentDirection = facing;
+  // A lane change still running would drag the runner off the lane the turn
+  // put it in.
   StopAllCoroutines();
   trackIndex = trackIndexTarget = afterTurnTrackIndex;
   trackMovement = trackMovementNext = 0;
@@ -398,7 +362,7 @@ void Character::SqureTurnRight(TrackPiece* piece) {
   characterRotation = 0.0f;
   SetRootYaw(0.0f);
   if (characterCamera) characterCamera->BetweenReset();
-  OnTurn.Raise(false);
+  OnTurn.Raise(left);
 }
 
 // ---------------------------------------------------------------------------

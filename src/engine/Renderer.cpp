@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <string_view>
 
 namespace engine {
@@ -172,6 +173,7 @@ Color Renderer::EffectiveColor() const {
 Bounds Renderer::bounds() const {
   const Transform* t = transform();
   Vec3 h = meshSize * 0.5f;
+  if (repeatCount > 1) h.z += 0.5f * static_cast<float>(repeatCount - 1) * std::fabs(repeatStep);
   Bounds b{t->TransformPoint(meshOffset), Vec3(0.0f)};
   for (int i = 0; i < 8; ++i) {
     Vec3 corner = meshOffset + Vec3((i & 1) ? h.x : -h.x, (i & 2) ? h.y : -h.y, (i & 4) ? h.z : -h.z);

@@ -65,6 +65,11 @@ class Renderer : public Component {
   // Turns the mesh about its local up axis while drawn (degrees per real
   // second); coins use it so the simulation never has to tick them.
   float spinSpeed = 0.0f;
+  // Draws repeatCount copies of the mesh repeatStep apart along local z,
+  // centred on meshOffset: a row of sleepers is one renderer, not hundreds
+  // of objects. Capsules and figures are drawn once.
+  int repeatCount = 1;
+  float repeatStep = 0.0f;
 
   Material* sharedMaterial() const { return sharedMaterials.empty() ? nullptr : sharedMaterials.front(); }
   void SetSharedMaterial(Material* m);

@@ -117,7 +117,15 @@ void AddRenderer(Gatherer& g, const engine::Renderer& r, float realSeconds) {
   if (r.spinSpeed != 0.0f)
     base = base * glm::rotate(Mat4(1.0f), r.spinSpeed * realSeconds * engine::kDeg2Rad, Vec3(0, 1, 0));
   const Vec3 size = r.meshSize;
-  auto unit = [&](UnitMesh m, const Vec3& s) { g.Add(m, glm::scale(base, s), color, emission, fading, blended); };
+  // Repeated rows (sleepers) are copies of the unit mesh along local z.
+  const int copies = std::max(1, r.repeatCount);
+  auto unit = [&](UnitMesh m, const Vec3& s) {
+    for (int i = 0; i < copies; ++i) {
+      float z = (static_cast<float>(i) - 0.5f * static_cast<float>(copies - 1)) * r.repeatStep;
+      Mat4 at = copies > 1 ? glm::translate(base, Vec3(0.0f, 0.0f, z)) : base;
+      g.Add(m, glm::scale(at, s), color, emission, fading, blended);
+    }
+  };
   switch (r.mesh) {
     case engine::MeshKind::None: return;
     case engine::MeshKind::Box: unit(UnitMesh::Box, size); return;

@@ -25,6 +25,8 @@ constexpr float kCarGap = 2.0f;
 constexpr float kCornerReach = 30.0f;  // half the width of the square at a corner
 constexpr float kCoinHeight = 4.5f;
 constexpr float kCoinStep = 16.0f;
+constexpr float kSleeperStep = 9.0f;  // sleepers along a railed lane
+const engine::Color kRailSteel{0.56f, 0.57f, 0.6f, 1.0f};
 constexpr float kArcLength = 120.0f;
 constexpr float kMaxSlabLength = 100.0f;
 
@@ -981,9 +983,18 @@ void AddGround(Ctx& ctx, NodeSpec& root, const PiecePath& path, float from, cons
     if (!cut) {
       ground.Add(Slab("Ground", c, u0, u1, 0.0f, 2.0f * kTrackHalfWidth, 4.0f, 0.0f, st.ground, st.Material("Ground"), true));
       if (st.rails) {
-        for (int lane = 0; lane < 3; ++lane)
+        for (int lane = 0; lane < 3; ++lane) {
           for (float side : {-4.0f, 4.0f})
-            ground.Add(Slab("Rail", c, u0, u1, LaneX(lane) + side, 1.2f, 0.8f, 0.8f, st.lane, st.Material("Lane"), false));
+            ground.Add(Slab("Rail", c, u0, u1, LaneX(lane) + side, 1.2f, 0.8f, 0.8f, kRailSteel, st.Material("Lane"), false));
+          // Sleepers under the rails: the ground's motion reads at speed.
+          NodeSpec ties = Slab("Sleepers", c, u0, u1, LaneX(lane), 13.0f, 0.5f, 0.3f, Shade(st.ground, 0.62f),
+                               st.Material("Lane"), false);
+          float span = u1 - u0;
+          ties.mesh->size.z = 2.2f;
+          ties.mesh->repeatCount = std::max(1, static_cast<int>(span / kSleeperStep));
+          ties.mesh->repeatStep = span / static_cast<float>(ties.mesh->repeatCount);
+          ground.Add(std::move(ties));
+        }
       } else {
         for (float x : {-10.0f, 10.0f})
           ground.Add(Slab("LaneLine", c, u0, u1, x, 1.2f, 0.3f, 0.15f, st.lane, st.Material("Lane"), false));

@@ -87,6 +87,8 @@ engine::GameObject* BuildNode(engine::Engine& engine, const NodeSpec& n, engine:
     r->meshSize = n.mesh->size;
     r->meshOffset = n.mesh->offset;
     r->color = n.mesh->color;
+    r->repeatCount = n.mesh->repeatCount;
+    r->repeatStep = n.mesh->repeatStep;
     if (!n.mesh->material.empty()) r->SetSharedMaterial(engine.materials().Get(n.mesh->material));
   }
   if (n.collider) {

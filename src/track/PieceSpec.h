@@ -20,6 +20,8 @@ struct MeshSpec {
   engine::Vec3 offset{0.0f};
   engine::Color color;
   std::string material;  // opaque material name; the piece switches it to its "_fadeout" twin
+  int repeatCount = 1;    // copies repeatStep apart along local z (a row of sleepers)
+  float repeatStep = 0.0f;
 };
 
 struct ColliderSpec {

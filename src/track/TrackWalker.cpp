@@ -3,6 +3,7 @@
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "track/Track.h"
+#include "track/TrackAhead.h"
 #include "track/TrackPiece.h"
 
 using engine::Vec3;
@@ -59,37 +60,7 @@ void TrackWalker::Enter(TrackPiece* piece) {
 }
 
 void TrackWalker::LayTrackChunks(TrackPiece* piece, float ahead, int length, int turn) {
-  // The runner's rule for keeping track laid ahead, including its turn balance.
-  while (piece && (length < 3 || ahead > 0.0f)) {
-    int t;
-    if (piece->IsTurnLeft()) {
-      t = turn >= 0 ? turn + 2 : 2;
-      if (!piece->IsJunction()) piece->lastTurntype = 1;
-    } else if (piece->IsTurnRight()) {
-      t = turn < 1 ? turn - 2 : -2;
-      if (!piece->IsJunction()) piece->lastTurntype = -1;
-    } else {
-      t = turn;
-    }
-    int t2 = piece->IsJunction() ? (t >= 0 ? t + 2 : 2) : t;
-    if (!piece->NextTrackPiece) {
-      piece->AttachRandomPiece(false, track_.QueueList, t2);
-      if (!piece->NextTrackPiece) {
-        ++attachFailures_;
-        if (length > 5) return;
-      }
-    }
-    ahead -= piece->EstimateLength;
-    length += 1;
-    if (piece->Alternate_NextTrackPiece && piece->UseAlternaterGeneratedPath) {
-      LayTrackChunks(piece->Alternate_NextTrackPiece, ahead, length, turn < 1 ? turn - 2 : -2);
-      // The main exit of a junction taken to the right was discarded: its
-      // pieces are parked and must not be extended.
-      return;
-    }
-    piece = piece->NextTrackPiece;
-    turn = t2;
-  }
+  LayTrackAhead(track_, piece, ahead, length, turn, [this] { ++attachFailures_; });
 }
 
 void TrackWalker::Step(float distance) {

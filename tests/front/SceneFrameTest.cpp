@@ -214,3 +214,25 @@ TEST_F(SceneFrameFixture, TheRegistryFollowsActivationAndDestruction) {
   camera->SetEnabled(false);
   EXPECT_EQ(reg.MainCamera(), nullptr);
 }
+
+TEST_F(SceneFrameFixture, ARepeatedRowIsCopiesAlongItsLengthAndItsBoundsCoverThem) {
+  engine::MeshRenderer* row = Mesh(MeshKind::Box, {0, 0, 100}, {10, 0.5f, 2});
+  row->repeatCount = 5;
+  row->repeatStep = 10.0f;
+  row->transform()->SetRotation(engine::Euler({0, 90, 0}));  // the row runs along world x
+  Build();
+  ASSERT_EQ(Opaque(UnitMesh::Box), 5u);
+  std::vector<float> xs;
+  for (const MeshInstance& m : frame.opaque[static_cast<size_t>(UnitMesh::Box)]) xs.push_back(m.model[12]);
+  std::sort(xs.begin(), xs.end());
+  for (size_t i = 0; i < xs.size(); ++i) EXPECT_NEAR(xs[i], -20.0f + 10.0f * static_cast<float>(i), 1e-3f);
+  engine::Bounds b = row->bounds();
+  EXPECT_NEAR(b.Max().x, 21.0f, 1e-3f);
+  EXPECT_NEAR(b.Min().x, -21.0f, 1e-3f);
+  // The far copy is culled on its own: the row seen end-on from its middle.
+  row->transform()->SetPosition({0, 0, 10});
+  row->transform()->SetRotation(engine::Euler({0, 0, 0}));
+  row->repeatStep = 30.0f;
+  Build();
+  EXPECT_EQ(Opaque(UnitMesh::Box), 3u);  // z = -50 and -20 are behind the camera
+}
