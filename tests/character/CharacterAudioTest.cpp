@@ -178,7 +178,7 @@ TEST_F(CharacterAudioFixture, ACriticalHitPlaysTheDeathCrash) {
   Take();
   character->OnCriticalHit.Raise(Character::CriticalHitType::Gear);
   std::vector<Shot> shots = Take();
-  // The stand-in runner is not female: the deep crash.
+  // The runner's figure is not female: the deep crash.
   ASSERT_EQ(Named(shots, common::clips::crash).size(), 1u);
   EXPECT_EQ(game->DieSound[0], common::clips::crashBright);
 }
