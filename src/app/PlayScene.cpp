@@ -58,13 +58,15 @@ void AddUi(engine::Scene& scene) { scene.CreateObject("UI Root")->AddComponent<U
 
 void AddServices(engine::Scene& scene) { scene.CreateObject("Analytics")->AddComponent<ANALYTICS>(); }
 
-// The bot is always there, idle unless asked to play; it comes before Game
-// so its touches are down before Game reads the frame's input.
+// The bot is always there, idle unless asked to play. It gives its touches
+// at the engine's input moment, so where it sits in the scene does not matter.
 void AddBot(engine::Engine& engine, const Options& options) {
   engine::GameObject* go = engine.scene().CreateObject("Bot");
   auto* bot = go->AddComponent<RunnerBot>();
-  // A picture of the HUD is a picture of the bot playing a run.
-  bot->playing = options.autoplay || options.screen == "IngameUI";
+  // A staged screen's run is the bot's (a picture of the HUD is a picture of
+  // the bot playing); the stage works the screens itself.
+  bot->playing = options.autoplay || !options.screen.empty();
+  bot->pressScreens = options.screen.empty();
   bot->onNoWayThrough = [](const std::string& what) { engine::Log::Info("Bot: " + what); };
   if (std::getenv("RUNNER_BOT_DEBUG")) {
     bot->onNoWayThrough = [](const std::string& what) { std::fprintf(stderr, "BOT %s\n", what.c_str()); };

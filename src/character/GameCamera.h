@@ -57,10 +57,10 @@ class GameCamera : public engine::Component {
   float FlySmoothFocusHeightSpeed = 2.0f;
   // Super jump: no character state runs, which is also the menu and the
   // intro, so this is the framing the menu shows the runner in.
-  float mSpringJumpFocusHeight = 1.5f;
+  float mSpringJumpFocusHeight = 4.5f;
   float mSpringJumpFocusDistance = 10.0f;
-  float mSpringJumpFollowHeight = 13.5f;
-  float mSpringJumpFollowDistance = 42.0f;
+  float mSpringJumpFollowHeight = 26.0f;
+  float mSpringJumpFollowDistance = 60.0f;
   float SpringJumpSmoothZoomSpeed = 2.0f;
   float SpringJumpSmoothCameraXSpeed = 4.0f;
   float SpringJumpSmoothCameraYSpeed = 3.0f;

@@ -20,7 +20,9 @@ TEST(ScreenStagers, EveryScreenIsStagedAndStaysUp) {
     SaveMeManager::ResetSaveMeForNewRun();
     engine::Engine e{testing_support::TestOptions()};
     e.Service<common::Strings>().Load(e.resources(), "English");
-    app::BuildPlayScene(e, app::Options{});
+    app::Options o;
+    o.screen = name;  // as --screen builds it: the staged run is the bot's
+    app::BuildPlayScene(e, o);
     ASSERT_TRUE(engine::ui::StageScreen(e, name)) << name;
     testing_support::Frames(e, 120);  // what --screenshot draws after
     UIScreenController* ui = UIScreenController::Instance();
