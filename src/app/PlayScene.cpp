@@ -14,6 +14,7 @@
 #include "common/Strings.h"
 #include "run/CharacterStats.h"
 #include "run/Game.h"
+#include "run/SoundManager.h"
 #include "services/ANALYTICS.h"
 #include "track/TrackSetup.h"
 #include "ui/ScreenStagers.h"
@@ -97,6 +98,7 @@ void BuildPlayScene(engine::Engine& engine, const Options& options) {
   AddServices(scene);
   AddBot(engine, options);
   AddGame(scene);
+  BuildSoundScene(engine);
   ui::RegisterScreenStagers();
 }
 

@@ -15,6 +15,24 @@ void AudioSystem::QueueOneShot(const std::string& clip, float volume, float pitc
   oneShots_.push_back({clip, volume, pitch});
 }
 
+uint64_t AudioSystem::Enlist(AudioSource* source) {
+  sources_.push_back(source);
+  return nextSourceId_++;
+}
+
+void AudioSystem::Unlist(AudioSource* source) { std::erase(sources_, source); }
+
+AudioSource::~AudioSource() {
+  if (audioId_ != 0 && gameObject()) engine().audio().Unlist(this);
+}
+
+void AudioSource::OnEnable() { audioId_ = engine().audio().Enlist(this); }
+
+void AudioSource::OnDisable() {
+  engine().audio().Unlist(this);
+  audioId_ = 0;
+}
+
 void AudioSource::Awake() {
   if (playOnAwake) Play();
 }
@@ -23,6 +41,7 @@ void AudioSource::Play() {
   playing_ = !clip.empty();
   paused_ = false;
   time_ = 0.0f;
+  ++playCount_;
 }
 
 void AudioSource::Stop() {

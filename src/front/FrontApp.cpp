@@ -2,6 +2,7 @@
 
 #include "app/GameApp.h"
 #include "engine/ui/Staging.h"
+#include "front/AudioOutput.h"
 #include "front/GlRenderer.h"
 #include "front/InputMapper.h"
 #include "front/Png.h"
@@ -18,6 +19,7 @@ namespace {
 struct Front {
   Window window;
   GlRenderer renderer;
+  AudioOutput audio;  // after the window: closed before SDL shuts down
   bool Open(app::GameApp& game, bool hidden) {
     std::string error;
     const app::Options& o = game.options();
@@ -86,6 +88,7 @@ int RunWindow(app::GameApp& game) {
     last = now;
     f.UpdateScreen(game);
     game.Frame(dt);
+    f.audio.Follow(game.engine());
     f.Present(game);
     f.window.Swap();
     // Out of focus, a phone would be asleep: draw less and spare the battery.

@@ -7,6 +7,8 @@
 
 namespace engine::ui {
 
+Event<> TouchArea::onAnyClick;
+
 void TouchArea::Press() {
   if (pressed_) return;
   pressed_ = true;
@@ -21,6 +23,7 @@ void TouchArea::Release(bool over) {
   OnReleased(clicked);
   onRelease.Raise();
   if (clicked) {
+    onAnyClick.Raise();
     OnClicked();
     onClick.Raise();
   }
