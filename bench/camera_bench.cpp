@@ -1,6 +1,7 @@
 // What the run camera costs: its per-frame update during a run at the top
 // speed on the laid track, beside the whole frame it is part of, each over
 // ten minutes of play with the median and the worst frame.
+#include "FrameTimes.h"
 #include "app/Bot.h"
 #include "app/Options.h"
 #include "app/PlayScene.h"
@@ -43,16 +44,6 @@ Game* StartTopSpeedRun(engine::Engine& e) {
   while (game->characterState != game->running) e.Frame(kStep);
   for (int i = 0; i < 600; ++i) e.Frame(kStep);
   return game;
-}
-
-double Micros(std::chrono::steady_clock::duration d) { return std::chrono::duration<double, std::micro>(d).count(); }
-
-void Report(benchmark::State& state, std::vector<double>& us) {
-  if (us.empty()) return;
-  std::sort(us.begin(), us.end());
-  state.counters["median_us"] = us[us.size() / 2];
-  state.counters["p99_us"] = us[us.size() * 99 / 100];
-  state.counters["worst_us"] = us.back();
 }
 
 // One camera update per frame, timed on its own; the frame around it runs untimed.

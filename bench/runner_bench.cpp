@@ -4,6 +4,7 @@
 // kept out of the timed frame. Ten minutes of play, with the median, the
 // 99th percentile and the worst frame; and, beside it, what the bot's
 // thinking costs a frame.
+#include "FrameTimes.h"
 #include "app/Bot.h"
 #include "app/Options.h"
 #include "app/PlayScene.h"
@@ -29,16 +30,6 @@ engine::EngineOptions Options() {
   o.resourceDir = RUNNER_RESOURCE_DIR;
   o.seed = 11;
   return o;
-}
-
-double Micros(std::chrono::steady_clock::duration d) { return std::chrono::duration<double, std::micro>(d).count(); }
-
-void Report(benchmark::State& state, std::vector<double>& us) {
-  if (us.empty()) return;
-  std::sort(us.begin(), us.end());
-  state.counters["median_us"] = us[us.size() / 2];
-  state.counters["p99_us"] = us[us.size() * 99 / 100];
-  state.counters["worst_us"] = us.back();
 }
 
 struct TopSpeedRun {

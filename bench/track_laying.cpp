@@ -3,6 +3,7 @@
 // the runner's laying and recycling, the pieces laying themselves over
 // frames and switching materials as the camera nears them. Reports the
 // median and the worst frame of track work.
+#include "FrameTimes.h"
 #include "engine/Camera.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
@@ -90,10 +91,7 @@ static void BM_TrackWorkPerFrameAtTopSpeed(benchmark::State& state) {
   Run run;
   for (auto _ : state) run = SimulateTopSpeed(static_cast<uint64_t>(state.range(0)));
   std::vector<double> sorted = run.frameMicros;
-  std::sort(sorted.begin(), sorted.end());
-  state.counters["median_us"] = sorted[sorted.size() / 2];
-  state.counters["p99_us"] = sorted[sorted.size() * 99 / 100];
-  state.counters["worst_us"] = sorted.back();
+  Report(state, sorted);
   state.counters["frames"] = static_cast<double>(sorted.size());
   state.counters["distance"] = run.distance;
   state.counters["stalls"] = run.stalls;

@@ -267,6 +267,8 @@ class Character : public engine::Component {
   float TrackSpacing() const;
 
  private:
+  // Picks the square corner's exit lane from where the swipe came.
+  void CommandSquareTurn(bool left);
   // Faces the exit leg of a square corner on the lane the turn chose.
   void FaceAfterSquareTurn(const engine::Vec3& facing, bool left);
   engine::Routine ChangeTrackCoroutine(int move, float duration);

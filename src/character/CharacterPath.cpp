@@ -301,25 +301,20 @@ void Character::OnDoTurnEnd(TrackPiece* piece, int /*segment*/) {
   if (piece && piece == OnTrackPiece) isTurning = false;
 }
 
-void Character::doTurnLeft() {
-  if (!OnTrackPiece || OnTrackPiece->GeneratedPath.size() < 3) return;
-  const Vec3& p1 = OnTrackPiece->GeneratedPath[1];
-  const Vec3& p2 = OnTrackPiece->GeneratedPath[2];
-  float r = glm::dot(p2 - currentPosition, engine::Normalize(p2 - p1));
-  float half = 0.5f * TrackSpacing();
-  int lane = std::fabs(r) < half ? 1 : (r > half ? 0 : 2);
-  afterTurnTrackIndex = lane;
-  currentTrackIndex = static_cast<float>(lane);
-  canTurnAtSqureTurn = true;
-}
+void Character::doTurnLeft() { CommandSquareTurn(true); }
 
-void Character::doTurnRight() {
+void Character::doTurnRight() { CommandSquareTurn(false); }
+
+void Character::CommandSquareTurn(bool left) {
   if (!OnTrackPiece || OnTrackPiece->GeneratedPath.size() < 3) return;
   const Vec3& p1 = OnTrackPiece->GeneratedPath[1];
   const Vec3& p2 = OnTrackPiece->GeneratedPath[2];
+  // How far before the corner point the swipe came decides the exit lane:
+  // early swipes cut to the inside lane, late ones swing wide.
   float r = glm::dot(p2 - currentPosition, engine::Normalize(p2 - p1));
   float half = 0.5f * TrackSpacing();
-  int lane = std::fabs(r) < half ? 1 : (r > half ? 2 : 0);
+  int early = left ? 0 : 2, late = left ? 2 : 0;
+  int lane = std::fabs(r) < half ? 1 : (r > half ? early : late);
   afterTurnTrackIndex = lane;
   currentTrackIndex = static_cast<float>(lane);
   canTurnAtSqureTurn = true;
