@@ -57,6 +57,15 @@ void RunSummary::Start() {
   });
 }
 
+std::string RunSummary::RunInProgress() const {
+  if (!inRun_) return "";
+  const GameStats& stats = GameStats::Instance();
+  char line[160];
+  std::snprintf(line, sizeof line, "run %d still going: %d m, score %d, %.1f s", runs + 1, static_cast<int>(stats.meters),
+                stats.score(), engine().time().time() - startedAt_);
+  return line;
+}
+
 void RunSummary::Finish() {
   inRun_ = false;
   ++runs;

@@ -20,6 +20,10 @@ class RunSummary : public engine::Component {
 
   void Start() override;
 
+  // For a person reading the end of a headless session: the run still going,
+  // or nothing. The bot often outlives a short session.
+  std::string RunInProgress() const;
+
   // What killed the runner, as the line names it: the collider's tag, else
   // its name, else the kind of death.
   static std::string DiedOf(const std::string& tag, const std::string& colliderName, const std::string& kind);

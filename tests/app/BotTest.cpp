@@ -221,6 +221,7 @@ TEST(BotPlaying, DeclinesTheReviveAndStartsTheNextRunAndTheSummarySaysSo) {
   Character* c = Character::Instance();
   testing_support::Seconds(g.e, 8.0);
   ASSERT_EQ(game->characterState, static_cast<CharacterState*>(game->running));
+  EXPECT_EQ(g.summary->RunInProgress().rfind("run 1 still going: ", 0), 0u) << g.summary->RunInProgress();
   // Something deadly where the runner is.
   engine::GameObject* block = g.e.scene().CreateObject("Block");
   block->SetTag("HitOne");
@@ -231,6 +232,7 @@ TEST(BotPlaying, DeclinesTheReviveAndStartsTheNextRunAndTheSummarySaysSo) {
   EXPECT_EQ(g.bot->revivesDeclined, 1);
   EXPECT_EQ(g.bot->runsStarted, 2);
   EXPECT_TRUE(game->IsInGame);
+  EXPECT_EQ(g.summary->RunInProgress().rfind("run 2 still going: ", 0), 0u) << g.summary->RunInProgress();
   ASSERT_EQ(g.lines.size(), 1u);
   nlohmann::json line = nlohmann::json::parse(g.lines[0]);
   EXPECT_EQ(line["seed"], 12345);
