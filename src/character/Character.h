@@ -279,6 +279,8 @@ class Character : public engine::Component {
   void SetRootYaw(float degrees);
   // The successor on the path in use, or null.
   static TrackPiece* NextOnPath(const TrackPiece* piece);
+  // The live piece that leads to piece, or nothing.
+  static TrackPiece* PreviousOnPath(const TrackPiece* piece);
   // Places the runner on `piece` at run distance d with a lane offset; returns the segment.
   int PlaceOnPiece(TrackPiece* piece, float d, float laneOffset, float lift);
   bool IsOnSlopePiece() const;

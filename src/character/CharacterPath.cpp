@@ -40,6 +40,15 @@ TrackPiece* Character::NextOnPath(const TrackPiece* piece) {
                                                                               : piece->NextTrackPiece;
 }
 
+TrackPiece* Character::PreviousOnPath(const TrackPiece* piece) {
+  // A recycled piece keeps being named as the predecessor of the piece that
+  // followed it, and may since have been laid again somewhere ahead: only a
+  // live piece that still leads here is the way back.
+  TrackPiece* prev = piece ? piece->PreviousTrackPiece : nullptr;
+  if (!prev || prev->IsParked() || NextOnPath(prev) != piece) return nullptr;
+  return prev;
+}
+
 // ---------------------------------------------------------------------------
 // Advancing along the path
 
@@ -178,7 +187,7 @@ void Character::CalcPointBackAlongTrackPiece(TrackPiece* piece, float previousY,
   float d = glm::dot(pointAlongTrack - a, dir);
   for (int passes = 0; d < 0.0f && passes < kSegmentWalkCap; ++passes) {
     if (CurrentSegment == 0) {
-      TrackPiece* prev = OnTrackPiece->PreviousTrackPiece;
+      TrackPiece* prev = PreviousOnPath(OnTrackPiece);
       if (!prev || prev->PathInUse().size() < 2) {
         d = 0.0f;  // the start of the chain
         break;
@@ -397,7 +406,8 @@ engine::Routine Character::MoveCharacterToPosition(float newX, float newZ, float
   // Back along the track to the checkpoint's distance, not only into its
   // lane: otherwise the runner resumes at the obstacle that hit it.
   TrackPiece* target = OnTrackPiece;
-  while (target && target->StartZ() > newZ && target->PreviousTrackPiece) target = target->PreviousTrackPiece;
+  for (int hops = 0; target && target->StartZ() > newZ && PreviousOnPath(target) && hops < kSegmentWalkCap; ++hops)
+    target = PreviousOnPath(target);
   bool reachable = target && target->PathInUse().size() >= 2 && newZ >= target->StartZ() - 0.01f;
   if (reachable && target != OnTrackPiece) {
     TrackPiece* old = OnTrackPiece;

@@ -296,3 +296,21 @@ TEST_F(Path, TheCheckpointReturnPutsTheRunnerBackAtTheCheckpointOnItsFeet) {
   EXPECT_TRUE(character->characterController->isGrounded());
   EXPECT_FALSE(character->stopColliding);
 }
+
+TEST_F(Path, TheCheckpointReturnDoesNotWalkBackOntoARecycledPieceLaidAgainAhead) {
+  TrackPiece* a = Build(kStraight);
+  TrackPiece* b = Build(kStraight);
+  TrackPiece* c = Build(kStraight);
+  Lay({a, b, c});
+  track->SetIsRunningOnTutorialTrack(true);  // no tutorial piece is active: the checkpoint is at 0
+  track->CleanupTrackPieces(a->lastZ + track->cleanUpDistance + 1.0f);
+  ASSERT_TRUE(a->IsParked());
+  c->AttachPiece(a, false);                 // the recycled piece laid again ahead
+  ASSERT_EQ(b->PreviousTrackPiece, a);      // b still names it: the links now go round in a ring
+  character->ChooseNextTrackPiece(b);
+  game->ChangeState(nullptr);
+  character->SetBackToCheckPoint(0.5f);     // once walked the ring for ever
+  ASSERT_GT(FramesUntil([this] { return IsRunning(); }, 300), 0);
+  EXPECT_EQ(character->OnTrackPiece, b) << "no way back: only the lane changes";
+  EXPECT_EQ(character->trackIndex, 1);
+}
