@@ -72,9 +72,12 @@ void AudioMixer::Apply(const AudioCommand& c) {
                  .clip = c.clip,
                  .position = position,
                  .pitch = std::clamp(c.pitch, 0.05f, 4.0f),
-                 // From the top the clip's own attack starts it; picked up
-                 // midway it fades in instead of starting on a jump.
-                 .gain = position > 0.0 ? 0.0f : volume,
+                 // From the top a one-shot's own attack starts it; picked up
+                 // midway, or a loop that begins mid-wave, it fades in
+                 // instead of starting on a jump.
+                 .gain = position > 0.0 || (c.loop && std::abs(clips_[static_cast<size_t>(c.clip)].samples[0]) > 1e-3f)
+                             ? 0.0f
+                             : volume,
                  .target = volume,
                  .loop = c.loop,
                  .paused = c.paused,
@@ -87,7 +90,12 @@ void AudioMixer::Apply(const AudioCommand& c) {
         if (!v->stopping) v->target = std::clamp(c.volume, 0.0f, 2.0f);
         v->pitch = std::clamp(c.pitch, 0.05f, 4.0f);
         v->loop = c.loop;
-        v->paused = c.paused;
+        if (c.paused && !v->paused) {
+          v->pausing = true;  // fade, then hold
+        } else if (!c.paused) {
+          if (v->paused) v->gain = 0.0f;  // resume by fading in
+          v->paused = v->pausing = false;
+        }
       }
       return;
     case AudioCommand::Kind::Stop:
@@ -133,6 +141,11 @@ void AudioMixer::Render(float* out, int frames) {
           v.active = false;
           continue;
         }
+        if (v.pausing) {  // nothing to fade: held where it is
+          v.paused = true;
+          v.pausing = false;
+          continue;
+        }
         v.position += static_cast<double>(v.pitch) * n;
         if (v.position >= length) {
           if (v.loop)
@@ -143,13 +156,21 @@ void AudioMixer::Render(float* out, int frames) {
         continue;
       }
       for (int i = 0; i < n; ++i) {
-        if (v.gain < v.target)
-          v.gain = std::min(v.target, v.gain + rampStep_);
-        else if (v.gain > v.target)
-          v.gain = std::max(v.target, v.gain - rampStep_);
+        const float want = v.pausing ? 0.0f : v.target;
+        if (v.gain < want)
+          v.gain = std::min(want, v.gain + rampStep_);
+        else if (v.gain > want)
+          v.gain = std::max(want, v.gain - rampStep_);
         if (v.stopping && v.gain <= 0.0f) {
           v.active = false;
           break;
+        }
+        if (v.pausing) {
+          if (v.gain <= 0.0f) {
+            v.paused = true;
+            v.pausing = false;
+            break;
+          }
         }
         const auto at = static_cast<size_t>(v.position);
         const auto frac = static_cast<float>(v.position - static_cast<double>(at));

@@ -81,6 +81,7 @@ class AudioMixer {
     float target = 0.0f;
     bool loop = false;
     bool paused = false;
+    bool pausing = false;   // fading out, then held
     bool stopping = false;  // fading out, then freed
     uint64_t serial = 0;    // start order, for stealing the oldest
   };

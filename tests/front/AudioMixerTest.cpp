@@ -124,10 +124,13 @@ TEST_F(MixerFixture, VolumeChangesAndAPickupMidwayRampInsteadOfJumping) {
   EXPECT_LT(in[0], 0.51f);
   EXPECT_NEAR(in[799], 0.5f + 0.27f, 1e-5f);
   EXPECT_LT(LargestStep(in), 0.01f);
+  // A loop that starts mid-wave, from the top, fades in too.
+  Play(2, 0.5f, 1.0f, true);
+  EXPECT_LT(LargestStep(Render(800)), 0.01f);
   // An offset past a one-shot's end is a sound already over.
   Play(0, 1.0f, 1.0f, false, 0.2f);
   Render(1);
-  EXPECT_EQ(mixer.ActiveVoices(), 2);
+  EXPECT_EQ(mixer.ActiveVoices(), 3);
 }
 
 TEST_F(MixerFixture, ListenerVolumeZeroSilencesEverythingWhileVoicesKeepTheirTime) {
@@ -197,11 +200,15 @@ TEST_F(MixerFixture, WithEveryVoiceBusyTheOldestOneShotMakesWayNotALoop) {
 
 TEST_F(MixerFixture, APausedVoiceHoldsItsPlaceSilentlyAndAClipNotArrivedIsNotPlayed) {
   uint32_t v = Play(1, 1.0f, 1.0f, true);
-  Render(300);
+  Render(200);
   Send({.kind = Kind::Update, .voice = v, .volume = 1.0f, .pitch = 1.0f, .loop = true, .paused = true});
-  EXPECT_EQ(Peak(Render(5000)), 0.0f);
+  std::vector<float> held = Render(5000);
+  EXPECT_EQ(Peak(held, kRamp + 1), 0.0f);
+  EXPECT_LT(LargestStep(held), 0.01f) << "a pause fades, it does not cut";
   Send({.kind = Kind::Update, .voice = v, .volume = 1.0f, .pitch = 1.0f, .loop = true, .paused = false});
-  EXPECT_NEAR(Render(1)[0], bank[1][300], 1e-6f);
+  std::vector<float> back = Render(kRamp + 10);
+  EXPECT_LT(LargestStep(back), 0.01f);
+  EXPECT_NEAR(back.back(), bank[1][(200 + kRamp + kRamp + 9) % 1000], 2e-3f) << "and picks up near its place";
 
   AudioMixer empty(kRate, 3);
   empty.Send({.kind = Kind::Play, .voice = 1, .clip = 0});
