@@ -46,9 +46,9 @@ double AsDouble(const FormatArg& a) {
   return std::strtod(std::get<std::string>(a).c_str(), nullptr);
 }
 
-std::string Custom(double v, const std::string& spec) {
-  size_t dot = spec.find('.');
-  std::string ip = spec.substr(0, dot), fp = dot == std::string::npos ? "" : spec.substr(dot + 1);
+std::string Custom(double v, const std::string& format) {
+  size_t dot = format.find('.');
+  std::string ip = format.substr(0, dot), fp = dot == std::string::npos ? "" : format.substr(dot + 1);
   int minInt = 0, decimals = 0, minDecimals = 0;
   bool grouping = ip.find(',') != std::string::npos;
   for (char c : ip)
@@ -81,19 +81,19 @@ std::string GroupThousands(long long value) {
   return (value < 0 ? "-" : "") + Group(digits);
 }
 
-std::string FormatValue(const FormatArg& value, const std::string& spec) {
+std::string FormatValue(const FormatArg& value, const std::string& format) {
   if (const auto* s = std::get_if<std::string>(&value))
-    if (spec.empty()) return *s;
-  if (spec.empty()) {
+    if (format.empty()) return *s;
+  if (format.empty()) {
     if (const auto* i = std::get_if<long long>(&value)) return std::to_string(*i);
     char buf[64];
     std::snprintf(buf, sizeof buf, "%.15g", AsDouble(value));
     return buf;
   }
-  char kind = static_cast<char>(std::toupper(static_cast<unsigned char>(spec[0])));
-  bool standard = std::isalpha(static_cast<unsigned char>(spec[0])) != 0;
+  char kind = static_cast<char>(std::toupper(static_cast<unsigned char>(format[0])));
+  bool standard = std::isalpha(static_cast<unsigned char>(format[0])) != 0;
   int precision = -1;
-  if (standard && spec.size() > 1) precision = std::atoi(spec.c_str() + 1);
+  if (standard && format.size() > 1) precision = std::atoi(format.c_str() + 1);
   double v = AsDouble(value);
   if (standard) {
     std::string integer, fraction;
@@ -119,15 +119,15 @@ std::string FormatValue(const FormatArg& value, const std::string& spec) {
       }
       case 'X': {
         char buf[32];
-        std::snprintf(buf, sizeof buf, spec[0] == 'x' ? "%llx" : "%llX", static_cast<unsigned long long>(std::llround(v)));
+        std::snprintf(buf, sizeof buf, format[0] == 'x' ? "%llx" : "%llX", static_cast<unsigned long long>(std::llround(v)));
         std::string s = buf;
         while (static_cast<int>(s.size()) < precision) s = "0" + s;
         return s;
       }
-      default: return spec;  // an unknown letter prints itself, as a custom format would
+      default: return format;  // an unknown letter prints itself, as a custom format would
     }
   }
-  return Custom(v, spec);
+  return Custom(v, format);
 }
 
 std::string StringFormat(const std::string& pattern, const std::vector<FormatArg>& args) {
@@ -157,10 +157,10 @@ std::string StringFormat(const std::string& pattern, const std::vector<FormatArg
       break;
     }
     std::string inner = pattern.substr(i + 1, close - i - 1);
-    std::string spec;
+    std::string format;
     size_t colon = inner.find(':');
     if (colon != std::string::npos) {
-      spec = inner.substr(colon + 1);
+      format = inner.substr(colon + 1);
       inner = inner.substr(0, colon);
     }
     int width = 0;
@@ -176,7 +176,7 @@ std::string StringFormat(const std::string& pattern, const std::vector<FormatArg
     if (index >= args.size()) {
       out += pattern.substr(i, close - i + 1);
     } else {
-      std::string v = FormatValue(args[index], spec);
+      std::string v = FormatValue(args[index], format);
       int pad = std::abs(width) - static_cast<int>(v.size());
       if (pad > 0) v = width > 0 ? std::string(static_cast<size_t>(pad), ' ') + v : v + std::string(static_cast<size_t>(pad), ' ');
       out += v;
