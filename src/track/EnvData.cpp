@@ -1,27 +1,12 @@
 #include "track/EnvData.h"
 
+#include "track/RecordFields.h"
+
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
 
-namespace {
-
-void Problem(std::vector<std::string>* problems, const std::string& text) {
-  if (problems) problems->push_back(text);
-}
-
-bool ReadInt(const nlohmann::json& o, const char* key, int& out, std::vector<std::string>* problems) {
-  auto it = o.find(key);
-  if (it == o.end()) return true;
-  if (!it->is_number_integer()) {
-    Problem(problems, std::string(key) + " is not a whole number");
-    return false;
-  }
-  out = it->get<int>();
-  return true;
-}
-
-}  // namespace
+using namespace track_records;
 
 nlohmann::ordered_json EnvData::ToJson() const {
   nlohmann::ordered_json o;
@@ -41,12 +26,8 @@ nlohmann::ordered_json EnvData::ToJson() const {
 }
 
 bool EnvData::Load(const std::string& text, std::vector<std::string>* problems) {
-  auto doc = nlohmann::json::parse(text, nullptr, false);
-  if (doc.is_discarded()) {
-    Problem(problems, "is not valid JSON");
-    return false;
-  }
-  return LoadJson(doc, problems);
+  nlohmann::json doc = Parse(text, problems);
+  return !doc.is_discarded() && LoadJson(doc, problems);
 }
 
 bool EnvData::LoadJson(const nlohmann::json& o, std::vector<std::string>* problems) {
@@ -54,24 +35,8 @@ bool EnvData::LoadJson(const nlohmann::json& o, std::vector<std::string>* proble
     Problem(problems, "is not a JSON object");
     return false;
   }
-  bool ok = true;
-  int env = ToInt(envType);
-  if (!ReadInt(o, "envType", env, problems)) {
-    ok = false;
-  } else if (!IsValidEnvTypeValue(env)) {
-    Problem(problems, "envType is not an environment value");
-    ok = false;
-  } else {
-    envType = static_cast<EnvType>(env);
-  }
-  if (auto it = o.find("allowTurn"); it != o.end()) {
-    if (it->is_boolean()) {
-      allowTurn = it->get<bool>();
-    } else {
-      Problem(problems, "allowTurn is not true or false");
-      ok = false;
-    }
-  }
+  bool ok = ReadEnv(o, "envType", envType, problems);
+  ok &= ReadBool(o, "allowTurn", allowTurn, problems);
   ok &= ReadInt(o, "minLength", minLength, problems);
   ok &= ReadInt(o, "maxLength", maxLength, problems);
   if (auto it = o.find("postEnvSets"); it != o.end() && !it->is_null()) {
