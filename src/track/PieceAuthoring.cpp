@@ -81,23 +81,10 @@ ComponentSpec Comp(PieceComponentKind kind) {
   return c;
 }
 
+}  // namespace
+
 // ---------------------------------------------------------------------------
 // Type shapes
-
-struct Transition {
-  PieceType type;
-  EnvType from, to;
-};
-constexpr Transition kTransitions[] = {
-    {PieceType::ZForestToMine, EnvType::Forest, EnvType::Mine}, {PieceType::ZForestToRock, EnvType::Forest, EnvType::Rock},
-    {PieceType::ZForestToSnow, EnvType::Forest, EnvType::Snow}, {PieceType::ZMineToForest, EnvType::Mine, EnvType::Forest},
-    {PieceType::ZMineToRock, EnvType::Mine, EnvType::Rock},     {PieceType::ZMineToSnow, EnvType::Mine, EnvType::Snow},
-    {PieceType::ZRockToMine, EnvType::Rock, EnvType::Mine},     {PieceType::ZRockToForest, EnvType::Rock, EnvType::Forest},
-    {PieceType::ZRockToSnow, EnvType::Rock, EnvType::Snow},     {PieceType::ZSnowToForest, EnvType::Snow, EnvType::Forest},
-    {PieceType::ZSnowToMine, EnvType::Snow, EnvType::Mine},     {PieceType::ZSnowToRock, EnvType::Snow, EnvType::Rock},
-};
-
-}  // namespace
 
 PieceTypeShape ShapeOfType(PieceType type) {
   PieceTypeShape s;
@@ -119,7 +106,7 @@ PieceTypeShape ShapeOfType(PieceType type) {
       default: break;
     }
   } else if (i >= 36 && i <= 47) {
-    for (const Transition& t : kTransitions)
+    for (const EnvTransition& t : kEnvTransitions)
       if (t.type == type) {
         s.env = t.to;
         s.lastEnv = t.from;

@@ -266,19 +266,7 @@ void TrackDatas::SetDefaultTrackPieceTypeData() {
     });
     add(PieceTypeAt(b + 7), env, [](PieceTypeDefine& d) { d.IsSlope = true; });
   }
-  struct Transition {
-    PieceType type;
-    EnvType from, to;
-  };
-  const Transition transitions[] = {
-      {PieceType::ZForestToMine, EnvType::Forest, EnvType::Mine}, {PieceType::ZForestToRock, EnvType::Forest, EnvType::Rock},
-      {PieceType::ZForestToSnow, EnvType::Forest, EnvType::Snow}, {PieceType::ZMineToForest, EnvType::Mine, EnvType::Forest},
-      {PieceType::ZMineToRock, EnvType::Mine, EnvType::Rock},     {PieceType::ZMineToSnow, EnvType::Mine, EnvType::Snow},
-      {PieceType::ZRockToMine, EnvType::Rock, EnvType::Mine},     {PieceType::ZRockToForest, EnvType::Rock, EnvType::Forest},
-      {PieceType::ZRockToSnow, EnvType::Rock, EnvType::Snow},     {PieceType::ZSnowToForest, EnvType::Snow, EnvType::Forest},
-      {PieceType::ZSnowToMine, EnvType::Snow, EnvType::Mine},     {PieceType::ZSnowToRock, EnvType::Snow, EnvType::Rock},
-  };
-  for (const Transition& t : transitions) {
+  for (const EnvTransition& t : kEnvTransitions) {
     add(t.type, t.to, [&](PieceTypeDefine& d) {
       d.LastEnvType = t.from;
       d.TrackCategory = TrackPieceTypeCategory::kTrackPieceCategoryEnvironmentEndToStart;

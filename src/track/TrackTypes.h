@@ -103,3 +103,17 @@ bool EnvTypeFromName(std::string_view name, EnvType& out);
 bool IsValidPieceTypeValue(int value);
 bool IsValidEnvTypeValue(int value);
 bool IsValidCategoryValue(int value);
+
+// The twelve pieces that lead from one environment into another.
+struct EnvTransition {
+  PieceType type;
+  EnvType from, to;
+};
+inline constexpr EnvTransition kEnvTransitions[] = {
+    {PieceType::ZForestToMine, EnvType::Forest, EnvType::Mine}, {PieceType::ZForestToRock, EnvType::Forest, EnvType::Rock},
+    {PieceType::ZForestToSnow, EnvType::Forest, EnvType::Snow}, {PieceType::ZMineToForest, EnvType::Mine, EnvType::Forest},
+    {PieceType::ZMineToRock, EnvType::Mine, EnvType::Rock},     {PieceType::ZMineToSnow, EnvType::Mine, EnvType::Snow},
+    {PieceType::ZRockToMine, EnvType::Rock, EnvType::Mine},     {PieceType::ZRockToForest, EnvType::Rock, EnvType::Forest},
+    {PieceType::ZRockToSnow, EnvType::Rock, EnvType::Snow},     {PieceType::ZSnowToForest, EnvType::Snow, EnvType::Forest},
+    {PieceType::ZSnowToMine, EnvType::Snow, EnvType::Mine},     {PieceType::ZSnowToRock, EnvType::Snow, EnvType::Rock},
+};
