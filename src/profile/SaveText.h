@@ -41,64 +41,55 @@ std::string FormatIntList(const std::vector<int>& list);
 // Nothing when any element is not a number. Empty text is an empty list.
 std::optional<std::vector<int>> ParseIntList(const std::string& text);
 
-// name,True,name,False,...
-template <typename E>
-std::string FormatNameBoolMap(const std::map<E, bool>& map) {
+// name,value,name,value,...: each value written by format.
+template <typename E, typename V, typename Format>
+std::string FormatNameValueMap(const std::map<E, V>& map, Format format) {
   std::string out;
   for (const auto& [k, v] : map) {
     if (!out.empty()) out += ',';
     out += common::EnumName(k);
     out += ',';
-    out += FormatBool(v);
+    out += format(v);
   }
   return out;
 }
 
-// Pairs with an unknown name or an unreadable value are skipped; the names
-// skipped are added to `unknown` so the caller can warn.
-template <typename E>
-std::map<E, bool> ParseNameBoolMap(const std::string& text, std::vector<std::string>& unknown) {
-  std::map<E, bool> map;
+// Pairs with an unknown name or a value parse cannot read are skipped; the
+// names skipped are added to `unknown` so the caller can warn.
+template <typename E, typename V, typename Parse>
+std::map<E, V> ParseNameValueMap(const std::string& text, std::vector<std::string>& unknown, Parse parse) {
+  std::map<E, V> map;
   if (text.empty()) return map;
   std::vector<std::string> p = Split(text, ',');
   for (size_t i = 0; i + 1 < p.size(); i += 2) {
     auto key = common::ParseEnum<E>(p[i]);
-    auto value = ParseBool(p[i + 1]);
+    auto value = parse(p[i + 1]);
     if (key && value)
       map[*key] = *value;
     else
       unknown.push_back(p[i]);
   }
   return map;
+}
+
+// name,True,name,False,...
+template <typename E>
+std::string FormatNameBoolMap(const std::map<E, bool>& map) {
+  return FormatNameValueMap(map, [](bool v) { return FormatBool(v); });
+}
+template <typename E>
+std::map<E, bool> ParseNameBoolMap(const std::string& text, std::vector<std::string>& unknown) {
+  return ParseNameValueMap<E, bool>(text, unknown, [](const std::string& v) { return ParseBool(v); });
 }
 
 // name,number,name,number,...
 template <typename E>
 std::string FormatNameIntMap(const std::map<E, int>& map) {
-  std::string out;
-  for (const auto& [k, v] : map) {
-    if (!out.empty()) out += ',';
-    out += common::EnumName(k);
-    out += ',';
-    out += FormatInt(v);
-  }
-  return out;
+  return FormatNameValueMap(map, [](int v) { return FormatInt(v); });
 }
-
 template <typename E>
 std::map<E, int> ParseNameIntMap(const std::string& text, std::vector<std::string>& unknown) {
-  std::map<E, int> map;
-  if (text.empty()) return map;
-  std::vector<std::string> p = Split(text, ',');
-  for (size_t i = 0; i + 1 < p.size(); i += 2) {
-    auto key = common::ParseEnum<E>(p[i]);
-    auto value = ParseInt(p[i + 1]);
-    if (key && value)
-      map[*key] = *value;
-    else
-      unknown.push_back(p[i]);
-  }
-  return map;
+  return ParseNameValueMap<E, int>(text, unknown, [](const std::string& v) { return ParseInt(v); });
 }
 
 // name-1,2;name-3
