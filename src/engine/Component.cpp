@@ -11,6 +11,7 @@ Component::~Component() {
     Engine& e = gameObject_->engine();
     e.scheduler().Forget(this);
     e.ForgetCached(this);
+    gameObject_->scene().componentIndex().Remove(this);
   }
 }
 

@@ -74,6 +74,7 @@ class Component {
  private:
   friend class GameObject;
   friend class Scene;
+  friend class ComponentIndex;
 
   GameObject* gameObject_ = nullptr;
   bool enabled_ = true;
@@ -85,6 +86,8 @@ class Component {
   bool ticksUpdate_ = true;
   bool ticksLateUpdate_ = true;
   int liveIndex_ = -1;  // slot in the scene's live list
+  int indexBucket_ = -1;  // the scene's type index: bucket and slot
+  int indexSlot_ = -1;
 };
 
 }  // namespace engine

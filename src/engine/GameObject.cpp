@@ -15,6 +15,7 @@ Engine& GameObject::engine() const { return scene_.engine(); }
 void GameObject::Attach(std::unique_ptr<Component> component) {
   Component* c = component.get();
   c->gameObject_ = this;
+  scene_.componentIndex().Add(c);
   components_.push_back(std::move(component));
   if (activeInHierarchy_) DeliverActivation(c);
 }

@@ -3,6 +3,7 @@
 // take effect safely: a removed one is skipped, a new one joins next frame.
 #pragma once
 
+#include "engine/ComponentIndex.h"
 #include "engine/GameObject.h"
 
 #include <memory>
@@ -33,13 +34,14 @@ class Scene {
   // Active object by name.
   GameObject* Find(std::string_view name) const;
   GameObject* FindWithTag(std::string_view tag) const;
+  // Indexed by type: cost grows with the number of component types, not objects.
   template <typename T>
-  T* FindObjectOfType(bool includeInactive = false) const {
-    for (const auto& go : objects_) {
-      if (go->destroyed_ || (!includeInactive && !go->activeInHierarchy_)) continue;
-      if (T* t = go->GetComponent<T>()) return t;
-    }
-    return nullptr;
+  T* FindObjectOfType(bool includeInactive = false) {
+    return index_.FindFirst<T>([includeInactive](T* t) {
+      const Component* c = t;
+      const GameObject* go = c->gameObject_;
+      return !c->destroyed_ && go && !go->destroyed_ && (includeInactive || go->activeInHierarchy_);
+    });
   }
   template <typename T>
   std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
@@ -63,12 +65,15 @@ class Scene {
   void Live(Component* c);
   void Unlive(Component* c);
   void QueueStart(Component* c);
+  ComponentIndex& componentIndex() { return index_; }
 
  private:
   void DestroyNow(GameObject* go);
   void CompactLive();
 
   Engine& engine_;
+  // Declared before the objects: their components leave it as they die.
+  ComponentIndex index_;
   std::vector<std::unique_ptr<GameObject>> objects_;
   std::vector<Component*> live_;
   std::vector<Component*> pendingStart_;

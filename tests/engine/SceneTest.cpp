@@ -102,6 +102,47 @@ TEST_F(SceneFixture, FindsChildrenAndComponentsIncludingInactive) {
   EXPECT_TRUE(b->activeSelf());
 }
 
+// The type index answers like a walk would: base and exact types, active
+// and inactive objects, misses that later become hits, and components that
+// died or whose object is on its way out.
+class ProbeChild : public Probe {
+ public:
+  ProbeChild() : Probe("child") {}
+};
+class Unused : public Component {};
+class Bystander : public Component {};
+
+TEST_F(SceneFixture, SingleInstanceLookupsFollowTheScene) {
+  EXPECT_EQ(e.scene().FindObjectOfType<Probe>(true), nullptr);
+  GameObject* a = e.scene().CreateObject("a");
+  Bystander* bystander = a->AddComponent<Bystander>();
+  EXPECT_EQ(e.scene().FindObjectOfType<Probe>(true), nullptr);  // a miss before any Probe exists
+  GameObject* b = e.scene().CreateObject("b");
+  ProbeChild* child = b->AddComponent<ProbeChild>();
+  EXPECT_EQ(e.scene().FindObjectOfType<Probe>(), child);  // found through its base type
+  EXPECT_EQ(e.scene().FindObjectOfType<ProbeChild>(), child);
+  EXPECT_EQ(e.scene().FindObjectOfType<Component>(), bystander);
+  EXPECT_EQ(e.scene().FindObjectOfType<Unused>(true), nullptr);
+
+  b->SetActive(false);
+  EXPECT_EQ(e.scene().FindObjectOfType<Probe>(), nullptr);
+  EXPECT_EQ(e.scene().FindObjectOfType<Probe>(true), child);
+  b->SetActive(true);
+
+  GameObject* c = e.scene().CreateObject("c");
+  Probe* plain = c->AddComponent<Probe>("plain");
+  e.scene().Destroy(b);  // deactivated at once, gone at the frame's end
+  EXPECT_EQ(e.scene().FindObjectOfType<ProbeChild>(), nullptr);
+  EXPECT_EQ(e.scene().FindObjectOfType<Probe>(), plain);
+  e.Frame(1.0 / 60);
+  EXPECT_EQ(e.scene().FindObjectOfType<ProbeChild>(true), nullptr);
+  e.scene().Destroy(plain);
+  e.Frame(1.0 / 60);
+  EXPECT_EQ(e.scene().FindObjectOfType<Probe>(true), nullptr);
+  EXPECT_EQ(c->GetComponent<Probe>(), nullptr);
+  EXPECT_EQ(e.FindCached<Bystander>(), bystander);
+}
+
 TEST(Layers, UnknownNameGivesMinusOne) {
   Engine e{testing_support::TestOptions()};
   EXPECT_EQ(LayerMask::NameToLayer("Default"), 0);
