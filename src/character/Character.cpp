@@ -42,12 +42,12 @@ constexpr float kFigureHeight = 12.0f;
 
 // Clips of the figure; the roll's length is the roll's duration, and the
 // track's proof counts on rolls of at least half a second.
-struct ClipSpec {
+struct ClipEntry {
   const char* name;
   float length;
   bool loop;
 };
-constexpr ClipSpec kClips[] = {
+constexpr ClipEntry kClips[] = {
     {"introRun", 1.5f, false},  {"run", 0.66f, true},        {"jump", 0.9f, false},
     {"land", 0.25f, false},      {"hang", 0.6f, true},        {"roll", 0.6f, false},
     {"dodgeLeft", 0.3f, false},  {"dodgeRight", 0.3f, false}, {"turnLeft", 0.35f, false},
@@ -124,7 +124,7 @@ void Character::Awake() {
     mat->colors["hair"] = {0.85f, 0.12f, 0.1f, 1.0f};
     r->SetSharedMaterial(mat);
     auto* anim = m->AddComponent<engine::Animation>();
-    for (const ClipSpec& c : kClips) anim->AddClip(c.name, c.length, c.loop);
+    for (const ClipEntry& c : kClips) anim->AddClip(c.name, c.length, c.loop);
     // The car bone: its capsule takes the hits while the car is shown.
     engine::GameObject* bone = scene.CreateObject("TramcarBone", m->transform());
     auto* cap = bone->AddComponent<engine::CapsuleCollider>();

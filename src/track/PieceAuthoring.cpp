@@ -52,12 +52,12 @@ class Scatter {
 
 Color Shade(const Color& c, float f) { return {std::min(c.r * f, 1.0f), std::min(c.g * f, 1.0f), std::min(c.b * f, 1.0f), c.a}; }
 
-NodeSpec Visual(const std::string& name, MeshKind kind, const Vec3& size, const Vec3& pos, const Color& color,
+NodeBlueprint Visual(const std::string& name, MeshKind kind, const Vec3& size, const Vec3& pos, const Color& color,
                 const std::string& material) {
-  NodeSpec n;
+  NodeBlueprint n;
   n.name = name;
   n.position = pos;
-  MeshSpec m;
+  MeshBlueprint m;
   m.kind = kind;
   m.size = size;
   m.color = color;
@@ -66,8 +66,8 @@ NodeSpec Visual(const std::string& name, MeshKind kind, const Vec3& size, const 
   return n;
 }
 
-void BoxCollider(NodeSpec& n, const Vec3& size, const Vec3& center, bool trigger) {
-  ColliderSpec c;
+void BoxCollider(NodeBlueprint& n, const Vec3& size, const Vec3& center, bool trigger) {
+  ColliderBlueprint c;
   c.shape = engine::ColliderShape::Box;
   c.size = size;
   c.center = center;
@@ -75,8 +75,8 @@ void BoxCollider(NodeSpec& n, const Vec3& size, const Vec3& center, bool trigger
   n.collider = c;
 }
 
-ComponentSpec Comp(PieceComponentKind kind) {
-  ComponentSpec c;
+ComponentBlueprint Comp(PieceComponentKind kind) {
+  ComponentBlueprint c;
   c.kind = kind;
   return c;
 }
@@ -194,7 +194,7 @@ bool ComponentKindFromName(const std::string& name, PieceComponentKind& out) {
 
 }  // namespace
 
-bool ParseNodeSpec(const json& j, NodeSpec& n, std::vector<std::string>& problems) {
+bool ParseNodeBlueprint(const json& j, NodeBlueprint& n, std::vector<std::string>& problems) {
   if (!j.is_object()) {
     problems.push_back("an object entry is not a JSON object");
     return false;
@@ -226,7 +226,7 @@ bool ParseNodeSpec(const json& j, NodeSpec& n, std::vector<std::string>& problem
   n.active = j.value("active", true);
   if (j.contains("mesh")) {
     const json& m = j["mesh"];
-    MeshSpec ms;
+    MeshBlueprint ms;
     std::string kind = m.value("kind", std::string("box"));
     if (!engine::MeshKindFromName(kind, ms.kind)) {
       problems.push_back("object \"" + n.name + "\" has an unknown mesh kind \"" + kind + "\"");
@@ -243,7 +243,7 @@ bool ParseNodeSpec(const json& j, NodeSpec& n, std::vector<std::string>& problem
   }
   if (j.contains("collider")) {
     const json& c = j["collider"];
-    ColliderSpec cs;
+    ColliderBlueprint cs;
     if (c.contains("box")) {
       cs.shape = engine::ColliderShape::Box;
       cs.size = ReadVec3(c["box"], cs.size);
@@ -267,7 +267,7 @@ bool ParseNodeSpec(const json& j, NodeSpec& n, std::vector<std::string>& problem
   if (j.contains("components")) {
     for (const json& cj : j["components"]) {
       std::string type = cj.is_object() ? cj.value("type", std::string()) : std::string();
-      ComponentSpec cs;
+      ComponentBlueprint cs;
       if (!ComponentKindFromName(type, cs.kind)) {
         problems.push_back("object \"" + n.name + "\" has an unknown component \"" + type + "\"");
         ok = false;
@@ -289,8 +289,8 @@ bool ParseNodeSpec(const json& j, NodeSpec& n, std::vector<std::string>& problem
   }
   if (j.contains("children")) {
     for (const json& cj : j["children"]) {
-      NodeSpec child;
-      ok &= ParseNodeSpec(cj, child, problems);
+      NodeBlueprint child;
+      ok &= ParseNodeBlueprint(cj, child, problems);
       n.children.push_back(std::move(child));
     }
   }
@@ -313,15 +313,15 @@ struct ShapeParams {
 };
 
 struct BuiltShape {
-  std::vector<PathPointSpec> main, alt;
+  std::vector<PathPointBlueprint> main, alt;
   bool square = false;
   bool hasAlt = false;
   float corner = -1.0f;  // distance along the main path of a square corner point (-1: none)
 };
 
-PathPointSpec Pt(float x, float y, float z, float yaw) { return {Vec3(x, y, z), yaw}; }
+PathPointBlueprint Pt(float x, float y, float z, float yaw) { return {Vec3(x, y, z), yaw}; }
 
-void ArcPoints(std::vector<PathPointSpec>& out, float entry, float radius, float side, int steps) {
+void ArcPoints(std::vector<PathPointBlueprint>& out, float entry, float radius, float side, int steps) {
   // side -1 turns left (towards -x), +1 right.
   for (int k = 1; k <= steps; ++k) {
     float a = (90.0f * engine::kDeg2Rad) * static_cast<float>(k) / static_cast<float>(steps);
@@ -342,7 +342,7 @@ BuiltShape MakeShape(const PieceTypeShape& t, const ShapeParams& p) {
     // the corner and not on it, which would close the swipe window there.
     auto leg = [&](float side) {
       float yaw = side * 90.0f;
-      std::vector<PathPointSpec> v = {Pt(0, 0, 0, 0),
+      std::vector<PathPointBlueprint> v = {Pt(0, 0, 0, 0),
                                       Pt(0, 0, c - p.window, 0),
                                       Pt(0, 0, c, yaw),
                                       Pt(side * p.exit * 0.25f, 0, c, yaw),
@@ -362,7 +362,7 @@ BuiltShape MakeShape(const PieceTypeShape& t, const ShapeParams& p) {
   }
   if (t.turnLeft || t.turnRight || t.junction) {
     auto curve = [&](float side) {
-      std::vector<PathPointSpec> v = {Pt(0, 0, 0, 0), Pt(0, 0, p.entry, 0)};
+      std::vector<PathPointBlueprint> v = {Pt(0, 0, 0, 0), Pt(0, 0, p.entry, 0)};
       ArcPoints(v, p.entry, p.radius, side, 3);
       v.push_back(Pt(side * (p.radius + p.exit), 0, p.entry + p.radius, side * 90.0f));
       return v;
@@ -392,9 +392,9 @@ BuiltShape MakeShape(const PieceTypeShape& t, const ShapeParams& p) {
   return s;
 }
 
-std::vector<Vec3> Positions(const std::vector<PathPointSpec>& pts) {
+std::vector<Vec3> Positions(const std::vector<PathPointBlueprint>& pts) {
   std::vector<Vec3> v;
-  for (const PathPointSpec& p : pts) v.push_back(p.position);
+  for (const PathPointBlueprint& p : pts) v.push_back(p.position);
   return v;
 }
 
@@ -407,7 +407,7 @@ struct Gap {
 };
 
 struct Ctx {
-  PieceSpec& spec;
+  PieceBlueprint& blueprint;
   std::vector<std::string>& problems;
   const TrackStyle* style = nullptr;
   const TrackStyle* nextStyle = nullptr;  // a transition's second half
@@ -420,14 +420,14 @@ struct Ctx {
   std::vector<float> quietZones;  // distances (main path) around which no scenery stands
   Scatter scatter;
 
-  Ctx(PieceSpec& s, std::vector<std::string>& p, const std::string& seed) : spec(s), problems(p), scatter(seed) {}
+  Ctx(PieceBlueprint& s, std::vector<std::string>& p, const std::string& seed) : blueprint(s), problems(p), scatter(seed) {}
 
   const TrackStyle& StyleAt(float s) const { return (nextStyle && s >= styleSwitch) ? *nextStyle : *style; }
-  void Problem(const std::string& text) { problems.push_back(spec.file + ": " + spec.name + ": " + text); }
+  void Problem(const std::string& text) { problems.push_back(blueprint.file + ": " + blueprint.name + ": " + text); }
 };
 
 // Places a node at distance s along a path, x to the right of the centre line, y up.
-NodeSpec At(NodeSpec n, const PiecePath& path, float s, float x, float y = 0.0f) {
+NodeBlueprint At(NodeBlueprint n, const PiecePath& path, float s, float x, float y = 0.0f) {
   PathFrame f = path.At(s);
   n.position = f.position + f.right * x + Vec3(0.0f, y, 0.0f);
   n.euler = Vec3(0.0f, f.yaw, 0.0f);
@@ -441,8 +441,8 @@ float LaneX(int lane) { return static_cast<float>(lane - 1) * kLaneSpacing; }
 // holding the collider that kills and the visuals; bookkeeping triggers for
 // passed obstacles sit on the Default layer, which never hurts.
 
-NodeSpec JumpBarrier(const TrackStyle& st) {
-  NodeSpec n;
+NodeBlueprint JumpBarrier(const TrackStyle& st) {
+  NodeBlueprint n;
   n.name = "JumpBarrier";
   n.layer = kHitLayer;
   n.tag = "HitOne";
@@ -451,7 +451,7 @@ NodeSpec JumpBarrier(const TrackStyle& st) {
   std::string mat = st.Material("Obstacle");
   switch (st.env) {
     case EnvType::Forest: {
-      NodeSpec log = Visual("Log", MeshKind::Cylinder, Vec3(6.5f, 18.0f, 6.5f), Vec3(0, 3.3f, 0), st.obstacle, mat);
+      NodeBlueprint log = Visual("Log", MeshKind::Cylinder, Vec3(6.5f, 18.0f, 6.5f), Vec3(0, 3.3f, 0), st.obstacle, mat);
       log.euler = Vec3(0.0f, 0.0f, 90.0f);
       n.Add(log);
       n.Add(Visual("Moss", MeshKind::Box, Vec3(10.0f, 1.0f, 3.0f), Vec3(2.0f, 6.6f, 0), st.foliage, st.Material("Foliage")));
@@ -472,7 +472,7 @@ NodeSpec JumpBarrier(const TrackStyle& st) {
       n.Add(Visual("FenceCap", MeshKind::Box, Vec3(18.5f, 1.2f, 2.5f), Vec3(0, 6.4f, 0), st.verge, st.Material("Verge")));
       break;
   }
-  NodeSpec trigger;
+  NodeBlueprint trigger;
   trigger.name = "JumpTrigger";
   trigger.tag = "JumpBarrier";
   BoxCollider(trigger, Vec3(18.0f, 30.0f, 6.0f), Vec3(0.0f, 15.0f, 0.0f), true);
@@ -480,8 +480,8 @@ NodeSpec JumpBarrier(const TrackStyle& st) {
   return n;
 }
 
-NodeSpec RollBarrier(const TrackStyle& st) {
-  NodeSpec n;
+NodeBlueprint RollBarrier(const TrackStyle& st) {
+  NodeBlueprint n;
   n.name = "RollBarrier";
   n.layer = kHitLayer;
   n.tag = "HitTwo";
@@ -494,7 +494,7 @@ NodeSpec RollBarrier(const TrackStyle& st) {
   for (float x : {-7.0f, 7.0f})
     n.Add(Visual("Chain", MeshKind::Box, Vec3(0.8f, 20.0f, 0.8f), Vec3(x, 35.0f, 0), Shade(st.beam, 0.6f),
                  st.Material("Obstacle")));
-  NodeSpec trigger;
+  NodeBlueprint trigger;
   trigger.name = "RollTrigger";
   trigger.tag = "RollBarrier";
   BoxCollider(trigger, Vec3(18.0f, 9.0f, 6.0f), Vec3(0.0f, 4.5f, 0.0f), true);
@@ -502,9 +502,9 @@ NodeSpec RollBarrier(const TrackStyle& st) {
   return n;
 }
 
-NodeSpec Train(const TrackStyle& st, int cars) {
+NodeBlueprint Train(const TrackStyle& st, int cars) {
   float len = static_cast<float>(cars) * (kCarLength + kCarGap) - kCarGap;
-  NodeSpec n;
+  NodeBlueprint n;
   n.name = "Train";
   n.layer = kHitLayer;
   n.tag = "HitTrain";
@@ -523,8 +523,8 @@ NodeSpec Train(const TrackStyle& st, int cars) {
   return n;
 }
 
-NodeSpec Cart(const TrackStyle& st) {
-  NodeSpec n;
+NodeBlueprint Cart(const TrackStyle& st) {
+  NodeBlueprint n;
   n.name = "Cart";
   n.layer = kHitLayer;
   n.tag = "HitTrain";
@@ -534,7 +534,7 @@ NodeSpec Cart(const TrackStyle& st) {
   n.Add(Visual("Wheels", MeshKind::Box, Vec3(14.0f, 2.5f, 20.0f), Vec3(0, 1.25f, 12.0f), Shade(st.train, 0.35f),
                st.Material("Train")));
   n.Add(Visual("Load", MeshKind::Sphere, Vec3(12.0f, 5.0f, 18.0f), Vec3(0, 8.5f, 12.0f), st.trainTrim, st.Material("Train")));
-  NodeSpec trigger;
+  NodeBlueprint trigger;
   trigger.name = "JumpTrainTrigger";
   trigger.tag = "JumpTrain";
   BoxCollider(trigger, Vec3(16.0f, 30.0f, 24.0f), Vec3(0.0f, 15.0f, 12.0f), true);
@@ -542,8 +542,8 @@ NodeSpec Cart(const TrackStyle& st) {
   return n;
 }
 
-NodeSpec Wall(const TrackStyle& st) {
-  NodeSpec n;
+NodeBlueprint Wall(const TrackStyle& st) {
+  NodeBlueprint n;
   n.name = "Wall";
   n.layer = kHitLayer;
   n.tag = "HitReal";
@@ -555,8 +555,8 @@ NodeSpec Wall(const TrackStyle& st) {
   return n;
 }
 
-NodeSpec Fire(const TrackStyle& st) {
-  NodeSpec n;
+NodeBlueprint Fire(const TrackStyle& st) {
+  NodeBlueprint n;
   n.name = "fire";  // the runner's contact rules know a fire by this name
   n.layer = kHitLayer;
   n.components.push_back(Comp(PieceComponentKind::FlagObject));
@@ -565,14 +565,14 @@ NodeSpec Fire(const TrackStyle& st) {
   for (int i = -1; i <= 1; ++i)
     n.Add(Visual("Flame", MeshKind::Sphere, Vec3(5.0f, 7.0f, 5.0f), Vec3(6.0f * static_cast<float>(i), 3.5f, 6.0f),
                  Shade(st.hazard, 1.2f), st.Material("Hazard")));
-  ComponentSpec sparks = Comp(PieceComponentKind::ParticleSystem);
+  ComponentBlueprint sparks = Comp(PieceComponentKind::ParticleSystem);
   sparks.color = st.hazard;
   n.components.push_back(sparks);
   return n;
 }
 
-NodeSpec GapVolume(const TrackStyle& st, float len) {
-  NodeSpec n;
+NodeBlueprint GapVolume(const TrackStyle& st, float len) {
+  NodeBlueprint n;
   n.name = st.fallName;  // the contact rules know a fall by its name
   n.layer = kHitLayer;
   n.tag = "FallCliff";
@@ -581,18 +581,18 @@ NodeSpec GapVolume(const TrackStyle& st, float len) {
   return n;
 }
 
-NodeSpec CoinSpot(const Vec3& localOffset = Vec3(0.0f)) {
-  NodeSpec n;
+NodeBlueprint CoinSpot(const Vec3& localOffset = Vec3(0.0f)) {
+  NodeBlueprint n;
   n.name = "Coin";
   n.position = localOffset;
   n.components.push_back(Comp(PieceComponentKind::ObjPlaceholder));
   return n;
 }
 
-NodeSpec PowerUpSlot(const TrackStyle& st, bool outTunnel) {
-  NodeSpec n;
+NodeBlueprint PowerUpSlot(const TrackStyle& st, bool outTunnel) {
+  NodeBlueprint n;
   n.name = "PowerUp";
-  ComponentSpec c = Comp(PieceComponentKind::SpawnUpgrade);
+  ComponentBlueprint c = Comp(PieceComponentKind::SpawnUpgrade);
   c.outTunnel = outTunnel;
   n.components.push_back(c);
   std::string mat = st.Material("Marker");
@@ -659,7 +659,7 @@ struct Placing {
   bool inGroup = false;  // inside a randomizer, mirror or selector: ground stays whole
 };
 
-void ExpandItems(Ctx& ctx, const json& items, NodeSpec& parent, const Placing& at);
+void ExpandItems(Ctx& ctx, const json& items, NodeBlueprint& parent, const Placing& at);
 
 float ItemZ(Ctx& ctx, const json& item, bool required = true) {
   if (item.contains("z") && item["z"].is_number()) return item["z"].get<float>();
@@ -667,7 +667,7 @@ float ItemZ(Ctx& ctx, const json& item, bool required = true) {
   return 0.0f;
 }
 
-void ExpandRow(Ctx& ctx, const json& item, NodeSpec& parent, const Placing& at) {
+void ExpandRow(Ctx& ctx, const json& item, NodeBlueprint& parent, const Placing& at) {
   float z = ItemZ(ctx, item);
   std::vector<std::string> tokens = SplitTokens(item["row"].get<std::string>());
   if (tokens.size() != 3) {
@@ -704,7 +704,7 @@ void ExpandRow(Ctx& ctx, const json& item, NodeSpec& parent, const Placing& at) 
   }
 }
 
-void ExpandCoins(Ctx& ctx, const json& item, NodeSpec& parent, const Placing& at) {
+void ExpandCoins(Ctx& ctx, const json& item, NodeBlueprint& parent, const Placing& at) {
   float z = ItemZ(ctx, item);
   std::vector<std::string> tokens = SplitTokens(item["coins"].get<std::string>());
   if (tokens.size() != 3) {
@@ -729,7 +729,7 @@ void ExpandCoins(Ctx& ctx, const json& item, NodeSpec& parent, const Placing& at
   }
 }
 
-void ExpandArc(Ctx& ctx, const json& item, NodeSpec& parent, const Placing& at) {
+void ExpandArc(Ctx& ctx, const json& item, NodeBlueprint& parent, const Placing& at) {
   float z = ItemZ(ctx, item);
   std::vector<std::string> tokens = SplitTokens(item["arc"].get<std::string>());
   if (tokens.size() != 3) {
@@ -747,7 +747,7 @@ void ExpandArc(Ctx& ctx, const json& item, NodeSpec& parent, const Placing& at) 
 }
 
 // An alternative of a group: an item list or a single item.
-void ExpandAlternative(Ctx& ctx, const json& alt, NodeSpec& option, const Placing& at) {
+void ExpandAlternative(Ctx& ctx, const json& alt, NodeBlueprint& option, const Placing& at) {
   if (alt.is_array()) {
     ExpandItems(ctx, alt, option, at);
   } else if (alt.is_object()) {
@@ -757,7 +757,7 @@ void ExpandAlternative(Ctx& ctx, const json& alt, NodeSpec& option, const Placin
   }
 }
 
-void ExpandItem(Ctx& ctx, const json& item, NodeSpec& parent, const Placing& at) {
+void ExpandItem(Ctx& ctx, const json& item, NodeBlueprint& parent, const Placing& at) {
   if (!item.is_object()) {
     ctx.Problem("a row item is not an object");
     return;
@@ -791,12 +791,12 @@ void ExpandItem(Ctx& ctx, const json& item, NodeSpec& parent, const Placing& at)
       return;
     }
     if (hold && alts.size() != 6) ctx.Problem("hold needs exactly six alternatives (its pattern names six)");
-    NodeSpec g;
+    NodeBlueprint g;
     g.name = hold ? "Hold" : "Pick";
-    ComponentSpec c = Comp(hold ? PieceComponentKind::RandomizerHold : PieceComponentKind::RandomizerOne);
+    ComponentBlueprint c = Comp(hold ? PieceComponentKind::RandomizerHold : PieceComponentKind::RandomizerOne);
     int k = 0;
     for (const json& alt : alts) {
-      NodeSpec option;
+      NodeBlueprint option;
       option.name = "Option" + std::to_string(k++);
       ExpandAlternative(ctx, alt, option, inner);
       if (hold) c.refs.push_back(option.name);
@@ -805,16 +805,16 @@ void ExpandItem(Ctx& ctx, const json& item, NodeSpec& parent, const Placing& at)
     g.components.push_back(c);
     parent.Add(std::move(g));
   } else if (item.contains("mirror")) {
-    NodeSpec g;
+    NodeBlueprint g;
     g.name = "Mirror";
     g.components.push_back(Comp(PieceComponentKind::Mirror));
     ExpandAlternative(ctx, item["mirror"], g, inner);
     parent.Add(std::move(g));
   } else if (item.contains("anyLane")) {
     const json& a = item["anyLane"];
-    NodeSpec g;
+    NodeBlueprint g;
     g.name = "AnyLane";
-    ComponentSpec c = Comp(PieceComponentKind::SelectorOffset);
+    ComponentBlueprint c = Comp(PieceComponentKind::SelectorOffset);
     std::string allow = a.value("allow", std::string("LMR"));
     c.left = allow.find('L') != std::string::npos;
     c.mid = allow.find('M') != std::string::npos;
@@ -823,9 +823,9 @@ void ExpandItem(Ctx& ctx, const json& item, NodeSpec& parent, const Placing& at)
     if (a.contains("items")) ExpandAlternative(ctx, a["items"], g, inner);
     if (a.contains("checkpoint")) {
       float z = a["checkpoint"].get<float>();
-      NodeSpec cp;
+      NodeBlueprint cp;
       cp.name = "CheckPoint";
-      ComponentSpec cc = Comp(PieceComponentKind::CheckPoint);
+      ComponentBlueprint cc = Comp(PieceComponentKind::CheckPoint);
       cc.points.push_back({1, z});
       cp.components.push_back(cc);
       g.Add(At(cp, *at.path, z, 0.0f));
@@ -834,19 +834,19 @@ void ExpandItem(Ctx& ctx, const json& item, NodeSpec& parent, const Placing& at)
   } else if (item.contains("checkpoint")) {
     float z = ItemZ(ctx, item);
     std::string lanes = item["checkpoint"].get<std::string>();
-    NodeSpec cp;
+    NodeBlueprint cp;
     cp.name = "CheckPoint";
-    ComponentSpec cc = Comp(PieceComponentKind::CheckPoint);
+    ComponentBlueprint cc = Comp(PieceComponentKind::CheckPoint);
     for (char c : lanes)
       if (c >= '0' && c <= '2') cc.points.push_back({c - '0', z});
     if (cc.points.empty()) ctx.Problem("checkpoint needs lanes such as \"012\"");
     cp.components.push_back(cc);
     parent.Add(At(cp, *at.path, z, 0.0f));
-    ctx.spec.checkPoints.push_back({cc.points.empty() ? 1 : cc.points.front().TrackNumber, z});
+    ctx.blueprint.checkPoints.push_back({cc.points.empty() ? 1 : cc.points.front().TrackNumber, z});
   } else if (item.contains("tutorialVolume")) {
     float z = ItemZ(ctx, item);
     float len = item.value("length", 20.0f);
-    NodeSpec v;
+    NodeBlueprint v;
     v.name = "Tutorial" + item["tutorialVolume"].get<std::string>();
     BoxCollider(v, Vec3(60.0f, 30.0f, len), Vec3(0.0f, 15.0f, len * 0.5f), true);
     parent.Add(At(v, *at.path, z, 0.0f));
@@ -855,7 +855,7 @@ void ExpandItem(Ctx& ctx, const json& item, NodeSpec& parent, const Placing& at)
   }
 }
 
-void ExpandItems(Ctx& ctx, const json& items, NodeSpec& parent, const Placing& at) {
+void ExpandItems(Ctx& ctx, const json& items, NodeBlueprint& parent, const Placing& at) {
   if (!items.is_array()) {
     ctx.Problem("rows must be a list");
     return;
@@ -921,7 +921,7 @@ std::vector<Chunk> Chunks(const PiecePath& path, float from, float to, float bre
   return clipped;
 }
 
-NodeSpec Slab(const std::string& name, const Chunk& c, float u0, float u1, float x, float width, float depth,
+NodeBlueprint Slab(const std::string& name, const Chunk& c, float u0, float u1, float x, float width, float depth,
               float yTop, const Color& color, const std::string& material, bool collider) {
   Vec3 d = c.b - c.a;
   float len = glm::length(d);
@@ -931,14 +931,14 @@ NodeSpec Slab(const std::string& name, const Chunk& c, float u0, float u1, float
   Vec3 right = flatLen > 1e-6f ? glm::normalize(glm::cross(engine::kUp, flat / flatLen)) : Vec3(1, 0, 0);
   // u0..u1 along the chunk, measured from c.a (negative and beyond len pave past the ends).
   Vec3 p0 = c.a + dir * u0, p1 = c.a + dir * u1;
-  NodeSpec n;
+  NodeBlueprint n;
   n.name = name;
   n.position = (p0 + p1) * 0.5f + right * x;
   float yaw = std::atan2(dir.x, dir.z) * engine::kRad2Deg;
   float pitch = std::atan2(dir.y, std::max(flatLen, 1e-6f)) * engine::kRad2Deg;
   n.euler = Vec3(-pitch, yaw, 0.0f);
   float length = (u1 - u0) + 0.6f;  // a little overlap hides seams between slabs
-  MeshSpec m;
+  MeshBlueprint m;
   m.kind = MeshKind::Box;
   m.size = Vec3(width, depth, length);
   m.offset = Vec3(0.0f, yTop - depth * 0.5f, 0.0f);
@@ -949,9 +949,9 @@ NodeSpec Slab(const std::string& name, const Chunk& c, float u0, float u1, float
   return n;
 }
 
-void AddGround(Ctx& ctx, NodeSpec& root, const PiecePath& path, float from, const std::vector<Gap>& gaps,
+void AddGround(Ctx& ctx, NodeBlueprint& root, const PiecePath& path, float from, const std::vector<Gap>& gaps,
                const char* label) {
-  NodeSpec ground;
+  NodeBlueprint ground;
   ground.name = std::string("Ground") + label;
   std::vector<Chunk> chunks = Chunks(path, from, path.length(), ctx.styleSwitch);
   for (Chunk& c : chunks) {
@@ -974,7 +974,7 @@ void AddGround(Ctx& ctx, NodeSpec& root, const PiecePath& path, float from, cons
           for (float side : {-4.0f, 4.0f})
             ground.Add(Slab("Rail", c, u0, u1, LaneX(lane) + side, 1.2f, 0.8f, 0.8f, kRailSteel, st.Material("Lane"), false));
           // Sleepers under the rails: the ground's motion reads at speed.
-          NodeSpec ties = Slab("Sleepers", c, u0, u1, LaneX(lane), 13.0f, 0.5f, 0.3f, Shade(st.ground, 0.62f),
+          NodeBlueprint ties = Slab("Sleepers", c, u0, u1, LaneX(lane), 13.0f, 0.5f, 0.3f, Shade(st.ground, 0.62f),
                                st.Material("Lane"), false);
           float span = u1 - u0;
           ties.mesh->size.z = 2.2f;
@@ -1029,8 +1029,8 @@ bool NearTrack(const Ctx& ctx, const Vec3& p, float clearance) {
   return false;
 }
 
-void AddSceneryItem(const TrackStyle& st, NodeSpec& decor, const Vec3& p, float yaw, Scatter& r) {
-  NodeSpec item;
+void AddSceneryItem(const TrackStyle& st, NodeBlueprint& decor, const Vec3& p, float yaw, Scatter& r) {
+  NodeBlueprint item;
   item.name = "Scenery";
   item.position = p;
   item.euler = Vec3(0.0f, yaw + r.Range(-40.0f, 40.0f), 0.0f);
@@ -1078,7 +1078,7 @@ void AddSceneryItem(const TrackStyle& st, NodeSpec& decor, const Vec3& p, float 
         item.Add(Visual("Boughs", MeshKind::Sphere, Vec3(14.0f, 12.0f, 14.0f), Vec3(0, h + 4.0f, 0), st.foliage, leaf));
         item.Add(Visual("Top", MeshKind::Sphere, Vec3(8.0f, 9.0f, 8.0f), Vec3(0, h + 12.0f, 0), Shade(st.verge, 0.97f), st.Material("Verge")));
       } else {
-        NodeSpec ice = Visual("Ice", MeshKind::Box, Vec3(6.0f, 14.0f, 6.0f), Vec3(0, 6.0f, 0), st.wall, st.Material("Obstacle"));
+        NodeBlueprint ice = Visual("Ice", MeshKind::Box, Vec3(6.0f, 14.0f, 6.0f), Vec3(0, 6.0f, 0), st.wall, st.Material("Obstacle"));
         ice.euler = Vec3(15.0f, 0.0f, 20.0f);
         item.Add(ice);
       }
@@ -1087,8 +1087,8 @@ void AddSceneryItem(const TrackStyle& st, NodeSpec& decor, const Vec3& p, float 
   decor.Add(std::move(item));
 }
 
-void AddScenery(Ctx& ctx, NodeSpec& root) {
-  NodeSpec decor;
+void AddScenery(Ctx& ctx, NodeBlueprint& root) {
+  NodeBlueprint decor;
   decor.name = "Decor";
   float L = ctx.main.length();
   auto quiet = [&](float s) {
@@ -1107,7 +1107,7 @@ void AddScenery(Ctx& ctx, NodeSpec& root) {
     }
     if (st.env == EnvType::Mine && !quiet(s) && std::fmod(s, 60.0f) < 38.0f && ctx.scatter.Next() < 0.6f) {
       // Timber supports over the track: high above any jump, never touched.
-      NodeSpec frame;
+      NodeBlueprint frame;
       frame.name = "Support";
       frame.position = f.position;
       frame.euler = Vec3(0.0f, f.yaw, 0.0f);
@@ -1121,11 +1121,11 @@ void AddScenery(Ctx& ctx, NodeSpec& root) {
   root.Add(std::move(decor));
 }
 
-void AddShapeFurniture(Ctx& ctx, NodeSpec& root) {
+void AddShapeFurniture(Ctx& ctx, NodeBlueprint& root) {
   const TrackStyle& st = *ctx.style;
   auto wall = [&](const std::string& name, const Vec3& size, const Vec3& pos) {
     // Stops a runner who does not turn; never cleared for a revive.
-    NodeSpec w;
+    NodeBlueprint w;
     w.name = name;
     w.layer = kNoReviveHideLayer;
     w.tag = "HitReal";
@@ -1143,10 +1143,10 @@ void AddShapeFurniture(Ctx& ctx, NodeSpec& root) {
       wall("CornerSideWall", Vec3(6.0f, 40.0f, 70.0f), Vec3(wrong * 40.0f, 0.0f, c));
     }
   } else if (ctx.type.junction) {
-    const PathPointSpec& p1 = ctx.spec.path[1];
+    const PathPointBlueprint& p1 = ctx.blueprint.path[1];
     float e = p1.position.z;
     wall("ForkIsland", Vec3(30.0f, 30.0f, 20.0f), Vec3(0.0f, 0.0f, e + 108.0f));
-    NodeSpec catcher;
+    NodeBlueprint catcher;
     catcher.name = st.fallName;
     catcher.layer = kHitLayer;
     catcher.tag = "FallSide";
@@ -1158,7 +1158,7 @@ void AddShapeFurniture(Ctx& ctx, NodeSpec& root) {
     // The gate between two environments stands where the sky changes.
     const TrackStyle& to = *ctx.nextStyle;
     PathFrame f = ctx.main.At(ctx.styleSwitch);
-    NodeSpec gate;
+    NodeBlueprint gate;
     gate.name = "Gate";
     gate.position = f.position;
     gate.euler = Vec3(0.0f, f.yaw, 0.0f);
@@ -1170,28 +1170,28 @@ void AddShapeFurniture(Ctx& ctx, NodeSpec& root) {
   }
 }
 
-void AddInvincibleMarkers(Ctx& ctx, NodeSpec& root) {
+void AddInvincibleMarkers(Ctx& ctx, NodeBlueprint& root) {
   float s = ctx.main.length() * 0.5f;
   PathFrame f = ctx.main.At(s);
   const TrackStyle& st = ctx.StyleAt(s);
   for (float side : {-1.0f, 1.0f}) {
-    NodeSpec m = Visual("InvincibleMarker", MeshKind::Box, Vec3(3.0f, 18.0f, 3.0f), Vec3(0, 9.0f, 0), st.accent,
+    NodeBlueprint m = Visual("InvincibleMarker", MeshKind::Box, Vec3(3.0f, 18.0f, 3.0f), Vec3(0, 9.0f, 0), st.accent,
                         st.Material("Marker"));
     m.name = side < 0.0f ? "InvincibleMarkerLeft" : "InvincibleMarkerRight";
     m.position = f.position + f.right * (side * 34.0f);
     m.euler = Vec3(0.0f, f.yaw, 0.0f);
     m.active = false;
-    ctx.spec.invincibleObjects.push_back(m.name);
+    ctx.blueprint.invincibleObjects.push_back(m.name);
     root.Add(std::move(m));
   }
-  NodeSpec e;
+  NodeBlueprint e;
   e.name = "InvincibleEffect";
   e.position = f.position + Vec3(0.0f, 12.0f, 0.0f);
   e.active = false;
-  ComponentSpec sparks = Comp(PieceComponentKind::ParticleSystem);
+  ComponentBlueprint sparks = Comp(PieceComponentKind::ParticleSystem);
   sparks.color = st.accent;
   e.components.push_back(sparks);
-  ctx.spec.invincibleEffects.push_back(e.name);
+  ctx.blueprint.invincibleEffects.push_back(e.name);
   root.Add(std::move(e));
 }
 
@@ -1249,27 +1249,27 @@ void ExpandEntry(const json& e, const std::string& file, PieceFileResult& out) {
   }
   for (PieceType type : types) {
     for (int copy = 0; copy < copies; ++copy) {
-      PieceSpec spec;
-      spec.file = file;
-      spec.name = base;
-      if (types.size() > 1) spec.name += std::string("_") + PieceTypeName(type);
-      if (copies > 1) spec.name += "_" + std::to_string(copy + 1);
-      spec.type = type;
-      spec.probability = e.value("probability", 1);
-      spec.zMinimum = e.value("zMinimum", 0.0f);
+      PieceBlueprint blueprint;
+      blueprint.file = file;
+      blueprint.name = base;
+      if (types.size() > 1) blueprint.name += std::string("_") + PieceTypeName(type);
+      if (copies > 1) blueprint.name += "_" + std::to_string(copy + 1);
+      blueprint.type = type;
+      blueprint.probability = e.value("probability", 1);
+      blueprint.zMinimum = e.value("zMinimum", 0.0f);
       if (e.contains("zMaximum")) {
-        spec.zMaximumActive = true;
-        spec.zMaximum = e["zMaximum"].get<float>();
+        blueprint.zMaximumActive = true;
+        blueprint.zMaximum = e["zMaximum"].get<float>();
       }
-      spec.isNative = e.value("isNative", true);
-      spec.isSecondLaps = e.value("isSecondLaps", false);
-      spec.isTutorial = e.value("tutorial", type == PieceType::Tutorial);
+      blueprint.isNative = e.value("isNative", true);
+      blueprint.isSecondLaps = e.value("isSecondLaps", false);
+      blueprint.isTutorial = e.value("tutorial", type == PieceType::Tutorial);
 
-      Ctx ctx(spec, out.problems, spec.name);
+      Ctx ctx(blueprint, out.problems, blueprint.name);
       ctx.type = ShapeOfType(type);
       ctx.shape = MakeShape(ctx.type, params);
-      spec.path = ctx.shape.main;
-      spec.altPath = ctx.shape.alt;
+      blueprint.path = ctx.shape.main;
+      blueprint.altPath = ctx.shape.alt;
       ctx.main = PiecePath(Positions(ctx.shape.main), ctx.shape.square);
       if (ctx.shape.hasAlt) {
         ctx.alt = PiecePath(Positions(ctx.shape.alt), ctx.shape.square);
@@ -1284,54 +1284,54 @@ void ExpandEntry(const json& e, const std::string& file, PieceFileResult& out) {
       }
       if (ctx.shape.corner >= 0.0f) ctx.quietZones.push_back(ctx.shape.corner);
       if (ctx.shape.hasAlt) ctx.quietZones.push_back(ctx.divergence + 40.0f);
-      spec.root.name = spec.name;
+      blueprint.root.name = blueprint.name;
 
       Placing mainAt{&ctx.main, &ctx.mainGaps, false};
-      if (e.contains("rows")) ExpandItems(ctx, e["rows"], spec.root, mainAt);
+      if (e.contains("rows")) ExpandItems(ctx, e["rows"], blueprint.root, mainAt);
       if (e.contains("branchRows")) {
         if (!ctx.shape.hasAlt) {
           ctx.Problem("branchRows belong to junctions");
         } else {
           Placing altAt{&ctx.alt, &ctx.altGaps, false};
-          ExpandItems(ctx, e["branchRows"], spec.root, altAt);
+          ExpandItems(ctx, e["branchRows"], blueprint.root, altAt);
         }
       }
       if (e.contains("objects")) {
         for (const json& o : e["objects"]) {
-          NodeSpec n;
+          NodeBlueprint n;
           std::vector<std::string> local;
-          ParseNodeSpec(o, n, local);
+          ParseNodeBlueprint(o, n, local);
           for (const std::string& p : local) ctx.Problem(p);
-          spec.root.Add(std::move(n));
+          blueprint.root.Add(std::move(n));
         }
       }
-      AddGround(ctx, spec.root, ctx.main, 0.0f, ctx.mainGaps, "");
-      if (ctx.shape.hasAlt) AddGround(ctx, spec.root, ctx.alt, ctx.shape.square ? ctx.shape.corner : ctx.divergence, ctx.altGaps, "Branch");
-      AddShapeFurniture(ctx, spec.root);
-      AddScenery(ctx, spec.root);
+      AddGround(ctx, blueprint.root, ctx.main, 0.0f, ctx.mainGaps, "");
+      if (ctx.shape.hasAlt) AddGround(ctx, blueprint.root, ctx.alt, ctx.shape.square ? ctx.shape.corner : ctx.divergence, ctx.altGaps, "Branch");
+      AddShapeFurniture(ctx, blueprint.root);
+      AddScenery(ctx, blueprint.root);
       if (e.value("startCheckpoint", true)) {
-        NodeSpec cp;
+        NodeBlueprint cp;
         cp.name = "CheckPoint";
-        ComponentSpec cc = Comp(PieceComponentKind::CheckPoint);
+        ComponentBlueprint cc = Comp(PieceComponentKind::CheckPoint);
         for (int lane = 0; lane < 3; ++lane) cc.points.push_back({lane, 10.0f});
         cp.components.push_back(cc);
-        spec.root.Add(At(cp, ctx.main, 10.0f, 0.0f));
-        spec.checkPoints.insert(spec.checkPoints.begin(), {1, 10.0f});
+        blueprint.root.Add(At(cp, ctx.main, 10.0f, 0.0f));
+        blueprint.checkPoints.insert(blueprint.checkPoints.begin(), {1, 10.0f});
       }
-      AddInvincibleMarkers(ctx, spec.root);
+      AddInvincibleMarkers(ctx, blueprint.root);
 
       float estimate = 0.0f;
-      for (size_t i = 1; i < spec.path.size(); ++i)
-        estimate += glm::length(spec.path[i].position - spec.path[i - 1].position);
-      spec.zSize = estimate;
-      spec.cameraOffsets.assign(spec.path.size(), Vec3(0.0f));
-      spec.cameraDirections.assign(spec.path.size(), Vec3(0.0f));
+      for (size_t i = 1; i < blueprint.path.size(); ++i)
+        estimate += glm::length(blueprint.path[i].position - blueprint.path[i - 1].position);
+      blueprint.zSize = estimate;
+      blueprint.cameraOffsets.assign(blueprint.path.size(), Vec3(0.0f));
+      blueprint.cameraDirections.assign(blueprint.path.size(), Vec3(0.0f));
       if (ctx.type.slope) {
         // Lift the camera over the crest of a climb, lower it into a descent.
         float lift = params.rise > 0.0f ? 6.0f : -3.0f;
-        for (size_t i = 1; i + 1 < spec.path.size(); ++i) spec.cameraOffsets[i] = Vec3(0.0f, lift, 0.0f);
+        for (size_t i = 1; i + 1 < blueprint.path.size(); ++i) blueprint.cameraOffsets[i] = Vec3(0.0f, lift, 0.0f);
       }
-      out.pieces.push_back(std::move(spec));
+      out.pieces.push_back(std::move(blueprint));
     }
   }
 }

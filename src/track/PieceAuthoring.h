@@ -15,7 +15,7 @@
 // Coin rows use "o" for a coin.
 #pragma once
 
-#include "track/PieceSpec.h"
+#include "track/PieceBlueprint.h"
 
 #include <nlohmann/json_fwd.hpp>
 
@@ -23,14 +23,14 @@
 #include <vector>
 
 struct PieceFileResult {
-  std::vector<PieceSpec> pieces;
+  std::vector<PieceBlueprint> pieces;
   std::vector<std::string> problems;  // each names the file and the piece
 };
 
 void ParsePieceFile(const std::string& text, const std::string& fileName, PieceFileResult& out);
 
 // One explicit scene object (and its children) in the file's object form.
-bool ParseNodeSpec(const nlohmann::json& j, NodeSpec& out, std::vector<std::string>& problems);
+bool ParseNodeBlueprint(const nlohmann::json& j, NodeBlueprint& out, std::vector<std::string>& problems);
 
 // What a type's name says about its shape and environment, independent of
 // the loaded catalogue (the shape belongs to the type, not to the data).

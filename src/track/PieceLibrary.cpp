@@ -27,8 +27,8 @@ engine::GameObject* ChildNamed(engine::GameObject* go, const std::string& name) 
   return nullptr;
 }
 
-void AddComponents(engine::GameObject* go, const NodeSpec& n) {
-  for (const ComponentSpec& c : n.components) {
+void AddComponents(engine::GameObject* go, const NodeBlueprint& n) {
+  for (const ComponentBlueprint& c : n.components) {
     switch (c.kind) {
       case PieceComponentKind::TrackObject: TrackObject::For(go); break;
       case PieceComponentKind::FlagObject: go->AddComponent<FlagObject>(); break;
@@ -75,7 +75,7 @@ void AddComponents(engine::GameObject* go, const NodeSpec& n) {
   }
 }
 
-engine::GameObject* BuildNode(engine::Engine& engine, const NodeSpec& n, engine::Transform* parent) {
+engine::GameObject* BuildNode(engine::Engine& engine, const NodeBlueprint& n, engine::Transform* parent) {
   engine::GameObject* go = engine.scene().CreateObject(n.name, parent);
   go->transform()->SetLocalPositionAndRotation(n.position, engine::Euler(n.euler));
   if (n.scale != engine::Vec3(1.0f)) go->transform()->SetLocalScale(n.scale);
@@ -92,7 +92,7 @@ engine::GameObject* BuildNode(engine::Engine& engine, const NodeSpec& n, engine:
     if (!n.mesh->material.empty()) r->SetSharedMaterial(engine.materials().Get(n.mesh->material));
   }
   if (n.collider) {
-    const ColliderSpec& c = *n.collider;
+    const ColliderBlueprint& c = *n.collider;
     engine::Collider* col = nullptr;
     switch (c.shape) {
       case engine::ColliderShape::Box: {
@@ -120,7 +120,7 @@ engine::GameObject* BuildNode(engine::Engine& engine, const NodeSpec& n, engine:
     col->SetTrigger(c.trigger);
   }
   // Children first: components that refer to children by name find them.
-  for (const NodeSpec& child : n.children) BuildNode(engine, child, go->transform());
+  for (const NodeBlueprint& child : n.children) BuildNode(engine, child, go->transform());
   AddComponents(go, n);
   if (!n.active) go->SetActive(false);
   return go;
@@ -128,7 +128,7 @@ engine::GameObject* BuildNode(engine::Engine& engine, const NodeSpec& n, engine:
 
 }  // namespace
 
-void PieceLibrary::ReadAll(const engine::Resources& resources, std::vector<PieceSpec>& specs,
+void PieceLibrary::ReadAll(const engine::Resources& resources, std::vector<PieceBlueprint>& blueprints,
                            std::vector<std::string>& problems, int* files) {
   int count = 0;
   for (const std::string& name : resources.List("Tracks")) {
@@ -140,22 +140,22 @@ void PieceLibrary::ReadAll(const engine::Resources& resources, std::vector<Piece
     ++count;
     PieceFileResult r;
     ParsePieceFile(*text, name, r);
-    for (PieceSpec& s : r.pieces) specs.push_back(std::move(s));
+    for (PieceBlueprint& s : r.pieces) blueprints.push_back(std::move(s));
     for (std::string& p : r.problems) problems.push_back(std::move(p));
   }
   if (files) *files = count;
 }
 
-TrackPiece* PieceLibrary::Build(engine::Engine& engine, const PieceSpec& spec, engine::Transform* parent) {
-  engine::GameObject* root = engine.scene().CreateObject(spec.name, parent);
+TrackPiece* PieceLibrary::Build(engine::Engine& engine, const PieceBlueprint& blueprint, engine::Transform* parent) {
+  engine::GameObject* root = engine.scene().CreateObject(blueprint.name, parent);
   // Built switched off: nothing wakes, registers with the collision world or
   // draws until the piece is first laid.
   root->SetActive(false);
   root->transform()->SetLocalPositionAndRotation(engine::kZero, engine::kIdentity);
-  for (const NodeSpec& child : spec.root.children) BuildNode(engine, child, root->transform());
+  for (const NodeBlueprint& child : blueprint.root.children) BuildNode(engine, child, root->transform());
 
   auto* data = root->AddComponent<TrackPieceData>();
-  auto locations = [&](const char* holderName, const std::vector<PathPointSpec>& pts) {
+  auto locations = [&](const char* holderName, const std::vector<PathPointBlueprint>& pts) {
     engine::GameObject* holder = engine.scene().CreateObject(holderName, root->transform());
     std::vector<engine::Transform*> out;
     for (size_t i = 0; i < pts.size(); ++i) {
@@ -166,31 +166,31 @@ TrackPiece* PieceLibrary::Build(engine::Engine& engine, const PieceSpec& spec, e
     }
     return out;
   };
-  data->PathLocations = locations("PathLocations", spec.path);
-  if (!spec.altPath.empty()) data->Alternate_PathLocations = locations("Alternate_PathLocations", spec.altPath);
+  data->PathLocations = locations("PathLocations", blueprint.path);
+  if (!blueprint.altPath.empty()) data->Alternate_PathLocations = locations("Alternate_PathLocations", blueprint.altPath);
   auto named = [&](const std::vector<std::string>& names) {
     std::vector<engine::Transform*> out;
     for (const std::string& n : names)
       if (engine::GameObject* go = ChildNamed(root, n)) out.push_back(go->transform());
     return out;
   };
-  data->InvincibleObjects = named(spec.invincibleObjects);
-  data->InvincibleEffects = named(spec.invincibleEffects);
-  data->CameraPositionOffsets = spec.cameraOffsets;
-  data->CameraDirectionVectors = spec.cameraDirections;
+  data->InvincibleObjects = named(blueprint.invincibleObjects);
+  data->InvincibleEffects = named(blueprint.invincibleEffects);
+  data->CameraPositionOffsets = blueprint.cameraOffsets;
+  data->CameraDirectionVectors = blueprint.cameraDirections;
   data->CalcEstimateLength();
 
   auto* piece = root->AddComponent<TrackPiece>();
-  piece->pieceType = spec.type;
-  piece->zSize = spec.zSize;
-  piece->isNative = spec.isNative;
-  piece->isSecondLaps = spec.isSecondLaps;
-  piece->isTutorial = spec.isTutorial;
-  piece->probability = spec.probability;
-  piece->zMinimum = spec.zMinimum;
-  piece->zMaximumActive = spec.zMaximumActive;
-  piece->zMaximum = spec.zMaximum;
-  piece->CheckPoints = spec.checkPoints;
+  piece->pieceType = blueprint.type;
+  piece->zSize = blueprint.zSize;
+  piece->isNative = blueprint.isNative;
+  piece->isSecondLaps = blueprint.isSecondLaps;
+  piece->isTutorial = blueprint.isTutorial;
+  piece->probability = blueprint.probability;
+  piece->zMinimum = blueprint.zMinimum;
+  piece->zMaximumActive = blueprint.zMaximumActive;
+  piece->zMaximum = blueprint.zMaximum;
+  piece->CheckPoints = blueprint.checkPoints;
   piece->Create();
   piece->Park(kParkHeight);
   return piece;
@@ -198,9 +198,9 @@ TrackPiece* PieceLibrary::Build(engine::Engine& engine, const PieceSpec& spec, e
 
 PieceLibrary::Result PieceLibrary::BuildAll(engine::Engine& engine, engine::Transform* parent) {
   Result result;
-  std::vector<PieceSpec> specs;
-  ReadAll(engine.resources(), specs, result.problems, &result.files);
-  result.pieces.reserve(specs.size());
-  for (const PieceSpec& spec : specs) result.pieces.push_back(Build(engine, spec, parent));
+  std::vector<PieceBlueprint> blueprints;
+  ReadAll(engine.resources(), blueprints, result.problems, &result.files);
+  result.pieces.reserve(blueprints.size());
+  for (const PieceBlueprint& blueprint : blueprints) result.pieces.push_back(Build(engine, blueprint, parent));
   return result;
 }

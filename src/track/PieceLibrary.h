@@ -2,7 +2,7 @@
 // start-up. Reads every piece file under "Tracks/".
 #pragma once
 
-#include "track/PieceSpec.h"
+#include "track/PieceBlueprint.h"
 
 #include <string>
 #include <vector>
@@ -23,12 +23,12 @@ class PieceLibrary {
     std::vector<std::string> problems;
   };
 
-  // Every piece file's specs, in file and entry order.
-  static void ReadAll(const engine::Resources& resources, std::vector<PieceSpec>& specs,
+  // Every piece file's blueprints, in file and entry order.
+  static void ReadAll(const engine::Resources& resources, std::vector<PieceBlueprint>& blueprints,
                       std::vector<std::string>& problems, int* files = nullptr);
   // Builds one variant under parent, creates it (registers it with the
   // chooser) and parks it.
-  static TrackPiece* Build(engine::Engine& engine, const PieceSpec& spec, engine::Transform* parent);
+  static TrackPiece* Build(engine::Engine& engine, const PieceBlueprint& blueprint, engine::Transform* parent);
   // Reads and builds every variant.
   static Result BuildAll(engine::Engine& engine, engine::Transform* parent);
 };

@@ -47,7 +47,7 @@ class TrackWorld {
     ParsePieceFile(json, "test", r);
     for (const std::string& p : r.problems) ADD_FAILURE() << p;
     std::vector<TrackPiece*> out;
-    for (const PieceSpec& s : r.pieces) out.push_back(PieceLibrary::Build(engine_, s, track_->piecesParent()));
+    for (const PieceBlueprint& s : r.pieces) out.push_back(PieceLibrary::Build(engine_, s, track_->piecesParent()));
     return out;
   }
   TrackPiece* BuildOne(const std::string& entryJson) {

@@ -7,10 +7,10 @@
 
 using namespace engine::ui;
 
-TEST(Format, NumberSpecsMatchTheScreensNotation) {
+TEST(Format, NumberFormatsMatchTheScreensNotation) {
   struct Case {
     FormatArg value;
-    const char* spec;
+    const char* format;
     const char* expected;
   } cases[] = {
       {99999LL, "D6", "099999"},      {100000LL, "D6", "100000"},  {-42LL, "D4", "-0042"},
@@ -20,7 +20,7 @@ TEST(Format, NumberSpecsMatchTheScreensNotation) {
       {0.25, "P0", "25%"},            {255LL, "X", "FF"},           {255LL, "x4", "00ff"},
       {LLONG_MIN, "D", "-9223372036854775808"}, {std::string("word"), "", "word"}, {1.5, "", "1.5"},
   };
-  for (const Case& c : cases) EXPECT_EQ(FormatValue(c.value, c.spec), c.expected) << c.spec;
+  for (const Case& c : cases) EXPECT_EQ(FormatValue(c.value, c.format), c.expected) << c.format;
 }
 
 TEST(Format, PlaceholdersFillInAnyOrder) {

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-struct MeshSpec {
+struct MeshBlueprint {
   engine::MeshKind kind = engine::MeshKind::Box;
   engine::Vec3 size{1.0f};
   engine::Vec3 offset{0.0f};
@@ -24,7 +24,7 @@ struct MeshSpec {
   float repeatStep = 0.0f;
 };
 
-struct ColliderSpec {
+struct ColliderBlueprint {
   engine::ColliderShape shape = engine::ColliderShape::Box;
   engine::Vec3 size{1.0f};
   engine::Vec3 center{0.0f};
@@ -48,7 +48,7 @@ enum class PieceComponentKind {
   ParticleSystem,
 };
 
-struct ComponentSpec {
+struct ComponentBlueprint {
   PieceComponentKind kind = PieceComponentKind::TrackObject;
   std::vector<TrackCheckPoint> points;  // CheckPoint
   std::string poolName = "Coin";        // ObjPlaceholder
@@ -58,7 +58,7 @@ struct ComponentSpec {
   engine::Color color;                  // ParticleSystem
 };
 
-struct NodeSpec {
+struct NodeBlueprint {
   std::string name;
   engine::Vec3 position{0.0f};
   engine::Vec3 euler{0.0f};  // degrees
@@ -66,28 +66,28 @@ struct NodeSpec {
   std::string tag = "Untagged";
   int layer = 0;
   bool active = true;
-  std::optional<MeshSpec> mesh;
-  std::optional<ColliderSpec> collider;
-  std::vector<ComponentSpec> components;
-  std::vector<NodeSpec> children;
+  std::optional<MeshBlueprint> mesh;
+  std::optional<ColliderBlueprint> collider;
+  std::vector<ComponentBlueprint> components;
+  std::vector<NodeBlueprint> children;
 
-  NodeSpec& Add(NodeSpec child) {
+  NodeBlueprint& Add(NodeBlueprint child) {
     children.push_back(std::move(child));
     return children.back();
   }
   bool Has(PieceComponentKind kind) const {
-    for (const ComponentSpec& c : components)
+    for (const ComponentBlueprint& c : components)
       if (c.kind == kind) return true;
     return false;
   }
 };
 
-struct PathPointSpec {
+struct PathPointBlueprint {
   engine::Vec3 position{0.0f};
   float yaw = 0.0f;  // degrees; the exit point's yaw turns the next piece
 };
 
-struct PieceSpec {
+struct PieceBlueprint {
   std::string name;
   std::string file;
   PieceType type = PieceType::ZMaxx;
@@ -99,12 +99,12 @@ struct PieceSpec {
   float zMinimum = 0.0f;
   bool zMaximumActive = false;
   float zMaximum = 0.0f;
-  std::vector<PathPointSpec> path;
-  std::vector<PathPointSpec> altPath;
+  std::vector<PathPointBlueprint> path;
+  std::vector<PathPointBlueprint> altPath;
   std::vector<engine::Vec3> cameraOffsets;
   std::vector<engine::Vec3> cameraDirections;
   std::vector<TrackCheckPoint> checkPoints;  // the authored list (before any laying)
-  NodeSpec root;                             // the piece's content below its root object
+  NodeBlueprint root;                             // the piece's content below its root object
   std::vector<std::string> invincibleObjects;  // names of direct children of root
   std::vector<std::string> invincibleEffects;
 };
