@@ -8,6 +8,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 
 namespace app {
 
@@ -24,6 +25,7 @@ GameApp::GameApp(Options options) : options_(std::move(options)) {
   engine::EngineOptions eo;
   eo.resourceDir = options_.resourceDir.empty() ? DefaultResourceDir() : options_.resourceDir;
   eo.dataDir = options_.dataDir;
+  eo.writeOffFrame = true;
   eo.seed = options_.seed.value_or(static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
   engine_ = std::make_unique<engine::Engine>(eo);
   engine_->screen().width = options_.width;
@@ -41,7 +43,8 @@ bool GameApp::Init() {
   }
   // The profile loads before the scene so everything built next finds it; it
   // saves itself when the application quits.
-  PlayerInfo::Instance();
+  // A frame never waits for a disk: the session's saves go to the writer thread.
+  PlayerInfo::Instance().SaveOffFrame(&engine_->writer());
   BuildPlayScene(*engine_, options_);
   return true;
 }
@@ -58,6 +61,7 @@ int GameApp::RunHeadless() {
     Frame(kFixedStep);
     double us = std::chrono::duration<double, std::micro>(Clock::now() - t0).count();
     if (us > worstUs) worstUs = us;
+    if (std::getenv("SLOWDBG") && us > 400) std::fprintf(stderr, "slow frame %ld %.0f at %.6f\n", i, us, std::chrono::duration<double>(t0.time_since_epoch()).count());
     ++done;
   }
   if (options_.summary) {

@@ -30,6 +30,7 @@ Engine::Engine(const EngineOptions& options) : options_(options), random_(option
 }
 
 Engine::~Engine() {
+  writer_.Flush();
   prefs_.Save();
   scene_->DestroyAll();
   cache_.clear();
@@ -71,6 +72,7 @@ void Engine::Quit() {
 
 void Engine::Frame(double realSeconds) {
   time_.Advance(realSeconds);
+  writer_.Poll();
   onFrameInput.Raise();
   physics_->Step();
   scene_->StartPending();
@@ -78,7 +80,7 @@ void Engine::Frame(double realSeconds) {
   scheduler_.Tick();
   scene_->LateUpdate();
   scene_->FlushDestroyed();
-  if (prefs_.dirty()) prefs_.Save();
+  if (prefs_.dirty()) prefs_.SaveAfterFrame(options_.writeOffFrame ? &writer_ : nullptr, time_.realtimeSinceStartup());
   input_.EndFrame();
 }
 

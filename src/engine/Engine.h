@@ -5,6 +5,7 @@
 #pragma once
 
 #include "engine/Audio.h"
+#include "engine/BackgroundWriter.h"
 #include "engine/Event.h"
 #include "engine/Input.h"
 #include "engine/Log.h"
@@ -36,6 +37,9 @@ struct EngineOptions {
   std::string resourceDir;  // root of the text resources
   std::string dataDir;      // writable folder; empty keeps everything in memory
   uint64_t seed = 1;
+  // The preferences are written by the writer thread after the frame (the
+  // game); off, at the end of the frame itself (tests that read the file next).
+  bool writeOffFrame = false;
 };
 
 class Engine {
@@ -55,6 +59,9 @@ class Engine {
   Physics& physics() { return *physics_; }
   Input& input() { return input_; }
   Preferences& prefs() { return prefs_; }
+  // Files written off the main thread (preferences, saves); answers arrive
+  // at the start of a frame.
+  BackgroundWriter& writer() { return writer_; }
   Resources& resources() { return resources_; }
   PoolManager& pools() { return *pools_; }
   Random& random() { return random_; }
@@ -132,6 +139,7 @@ class Engine {
   Random random_;
   Input input_;
   Preferences prefs_;
+  BackgroundWriter writer_;  // after what its answers touch: it goes first
   Resources resources_;
   AudioSystem audio_;
   MaterialLibrary materials_;

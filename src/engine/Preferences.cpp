@@ -1,9 +1,12 @@
 #include "engine/Preferences.h"
 
+#include "engine/BackgroundWriter.h"
 #include "engine/FileUtil.h"
 #include "engine/Log.h"
 
 #include <nlohmann/json.hpp>
+
+#include <algorithm>
 
 namespace engine {
 
@@ -83,12 +86,7 @@ void Preferences::DeleteAll() {
   values_.clear();
 }
 
-bool Preferences::Save() {
-  if (!dirty_) return true;
-  if (path_.empty()) {
-    dirty_ = false;
-    return true;
-  }
+std::string Preferences::Text() const {
   nlohmann::json doc = {{"int", nlohmann::json::object()},
                         {"float", nlohmann::json::object()},
                         {"string", nlohmann::json::object()}};
@@ -100,12 +98,50 @@ bool Preferences::Save() {
     else
       doc["string"][k] = std::get<std::string>(v);
   }
-  if (!WriteFileAtomic(path_, doc.dump(1))) {
-    Log::Error("Could not write the preferences file: " + path_);
-    return false;
+  return doc.dump(1);
+}
+
+void Preferences::Written(bool durable) {
+  if (durable) {
+    if (failures_ > 0) Log::Info("The preferences file is written again: " + path_);
+    failures_ = 0;
+    return;
+  }
+  // Said once: a read-only folder stays read-only, and a line a frame would
+  // drown every other message.
+  if (failures_ == 0) Log::Error("Could not write the preferences file: " + path_ + "; trying again now and then");
+  ++failures_;
+  dirty_ = true;
+  retryAt_ = now_ + std::min(60.0, 0.5 * static_cast<double>(1 << std::min(failures_, 8)));
+}
+
+bool Preferences::Save() {
+  if (!dirty_) return true;
+  if (path_.empty()) {
+    dirty_ = false;
+    return true;
   }
   dirty_ = false;
-  return true;
+  bool durable = WriteFileAtomic(path_, Text());
+  Written(durable);
+  return durable;
+}
+
+void Preferences::SaveAfterFrame(BackgroundWriter* writer, double now) {
+  now_ = now;
+  if (!dirty_ || writing_ || now < retryAt_) return;
+  if (path_.empty() || !writer) {
+    Save();
+    return;
+  }
+  dirty_ = false;
+  writing_ = true;
+  writer->Post(
+      "prefs:" + path_, [path = path_, text = Text()] { return WriteFileAtomic(path, text); },
+      [this](bool durable) {
+        writing_ = false;
+        Written(durable);
+      });
 }
 
 }  // namespace engine

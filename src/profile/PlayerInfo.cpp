@@ -55,7 +55,10 @@ PlayerInfo& PlayerInfo::Instance() { return common::Service<PlayerInfo>(); }
 PlayerInfo::PlayerInfo() : PlayerInfo(StorageOfCurrentEngine()) {
   // Closing the window must not lose what was earned since the last save point.
   if (engine::Engine* e = engine::Engine::CurrentOrNull())
-    quitSubscription_ = e->onApplicationQuit.Add([this] { SaveIfDirty(); });
+    quitSubscription_ = e->onApplicationQuit.Add([this] {
+      FinishSaves();
+      if (hasUnsavedChanges()) Save();
+    });
 }
 
 PlayerInfo::PlayerInfo(ProfileStorage storage) : store_(std::move(storage)) {
@@ -63,7 +66,10 @@ PlayerInfo::PlayerInfo(ProfileStorage storage) : store_(std::move(storage)) {
   Load();
 }
 
-PlayerInfo::~PlayerInfo() = default;
+PlayerInfo::~PlayerInfo() {
+  // A save in flight uses the store and answers here.
+  FinishSaves();
+}
 
 // ---- Currencies and records ------------------------------------------------
 
@@ -707,9 +713,12 @@ bool PlayerInfo::Save() {
     reportedNoStorage_ = true;
     return false;
   }
+  FinishSaves();
   ProfileState state = Snapshot();
   std::string error;
-  if (!store_.Save(state, error)) {
+  bool ok = store_.Save(state, error);
+  refused_ = store_.savingRefused();
+  if (!ok) {
     engine::Log::Error("Error saving player info: " + error);
     return false;
   }
@@ -720,7 +729,58 @@ bool PlayerInfo::Save() {
 
 bool PlayerInfo::SaveIfDirty() {
   if (!hasUnsavedChanges()) return true;
-  return Save();
+  if (!writer_ || !store_.hasStorage()) return Save();
+  SaveInBackground();
+  return false;
+}
+
+void PlayerInfo::SaveOffFrame(engine::BackgroundWriter* writer) {
+  FinishSaves();
+  writer_ = writer;
+}
+
+void PlayerInfo::FinishSaves() {
+  if (writer_ && savesInFlight_ > 0) writer_->Flush();
+}
+
+std::string PlayerInfo::savingRefused() const { return refused_; }
+
+void PlayerInfo::SaveInBackground() {
+  // The snapshot is this moment's profile; a change after it marks the
+  // profile dirty again and goes into the next save.
+  ProfileState state = Snapshot();
+  dirty_ = false;
+  ++savesInFlight_;
+  writer_->Post(
+      "profile:" + store_.GetSavePath(),
+      [this, state]() mutable {
+        std::string error;
+        bool ok = store_.Save(state, error);
+        std::lock_guard<std::mutex> lock(answerMutex_);
+        answer_.saveCounter = ok ? state.saveCounter : answer_.saveCounter;
+        answer_.error = ok ? std::string() : error;
+        answer_.refused = store_.savingRefused();
+        return ok;
+      },
+      [this](bool durable) { Saved(durable); });
+}
+
+void PlayerInfo::Saved(bool durable) {
+  --savesInFlight_;
+  WriteAnswer a;
+  {
+    std::lock_guard<std::mutex> lock(answerMutex_);
+    a = answer_;
+  }
+  refused_ = a.refused;
+  if (!durable) {
+    // Nothing reached the disk: keep the changes for the next save point.
+    dirty_ = true;
+    engine::Log::Error("Error saving player info: " + a.error);
+    return;
+  }
+  s_.saveCounter = std::max(s_.saveCounter, a.saveCounter);
+  engine::Log::Info("Profile saved (save " + std::to_string(a.saveCounter) + ")");
 }
 
 void PlayerInfo::Load() {

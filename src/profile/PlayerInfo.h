@@ -4,6 +4,7 @@
 // a caller asks through SaveIfDirty (and when the application quits).
 #pragma once
 
+#include "engine/BackgroundWriter.h"
 #include "engine/Event.h"
 #include "profile/ProfileKey.h"
 #include "profile/ProfileLinks.h"
@@ -11,6 +12,7 @@
 #include "profile/ProfileStore.h"
 
 #include <functional>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -264,7 +266,18 @@ class PlayerInfo {
   // ---- Persistence ----
   // Writes the profile; false (logged, still dirty) when no copy became durable.
   bool Save();
+  // Saves when something changed. Off the frame (see SaveOffFrame) the save
+  // is handed to the writer thread: false until it is durable, and the
+  // profile is dirty again if the writer fails.
   bool SaveIfDirty();
+  // From now on SaveIfDirty writes on this thread instead of the caller's;
+  // nullptr writes at once again. The game session sets it.
+  void SaveOffFrame(engine::BackgroundWriter* writer);
+  // Waits for the save under way, if any, and takes its answer.
+  void FinishSaves();
+  int savesInFlight() const { return savesInFlight_; }
+  // Why this session's progress is not saved; empty while saving works.
+  std::string savingRefused() const;
   // Replaces every field from the save file, or starts a new profile.
   void Load();
   // A new player's profile; it stays dirty until the next save.
@@ -299,7 +312,20 @@ class PlayerInfo {
   int* TokenSlot(CharacterType character);
   void PayDailyWordReward();
 
-  ProfileStore store_;
+  void SaveInBackground();
+  void Saved(bool durable);
+
+  ProfileStore store_;  // the writer thread's while a save is in flight
+  engine::BackgroundWriter* writer_ = nullptr;
+  int savesInFlight_ = 0;
+  struct WriteAnswer {
+    int64_t saveCounter = 0;
+    std::string error;
+    std::string refused;
+  };
+  mutable std::mutex answerMutex_;
+  WriteAnswer answer_;  // the last finished write's, under answerMutex_
+  std::string refused_;
   ProfileState s_;
   Statistics stats_;
   bool dirty_ = false;

@@ -16,10 +16,8 @@ Settings::Settings() {
 
 void Settings::SetSoundEnabled(bool on) {
   soundEnabled_ = on;
-  if (engine::Engine* e = engine::Engine::CurrentOrNull()) {
-    e->prefs().SetInt(kSoundKey, on ? 1 : 0);
-    e->prefs().Save();
-  }
+  // Written after the frame, off the main thread, like every preference.
+  if (engine::Engine* e = engine::Engine::CurrentOrNull()) e->prefs().SetInt(kSoundKey, on ? 1 : 0);
   ApplyVolume();
 }
 

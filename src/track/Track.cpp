@@ -61,7 +61,11 @@ void Track::Awake() {
 void Track::Restart() {
   TrackDatas::Restart();
   for (const auto& list : trackPieces->trackPieces)
-    for (TrackPiece* p : list) p->Park(kRestartParkHeight);
+    for (TrackPiece* p : list)
+      // Moving a piece dirties every transform under it; one already parked
+      // there is left alone, so a restart costs the pieces the last run used.
+      if (!p->IsParked() || p->gameObject()->activeSelf() || p->transform()->position().y != kRestartParkHeight)
+        p->Park(kRestartParkHeight);
   origin->SetPositionAndRotation(engine::kZero, engine::kIdentity);
   trackPieces->Initialize(0.0f);
   for (TrackPiece* p : activeTrackPieces) p->Restart();
