@@ -274,3 +274,48 @@ TEST(ProfileStore, AMissingDataFolderIsCreatedOnTheFirstSave) {
   EXPECT_TRUE(info.Save());
   EXPECT_TRUE(std::filesystem::exists(storage.dataDir + "/playerdata.1"));
 }
+
+// The game's saves leave the frame: the caller hears "not yet", the profile
+// counts as saved only when the copy is durable, and a failure leaves the
+// changes pending for the next save point.
+TEST(ProfileStore, ASaveOffTheFrameCountsOnlyOnceDurable) {
+  using Step = FailingOps::Step;
+  TempDir dir("off-frame");
+  FailingOps ops;
+  engine::BackgroundWriter writer;
+  PlayerInfo info(Storage(dir, &ops));
+  info.SaveOffFrame(&writer);
+
+  info.SetAmountOfCoins(700);
+  EXPECT_FALSE(info.SaveIfDirty()) << "handed over, not yet durable";
+  EXPECT_EQ(info.savesInFlight(), 1);
+  info.SetAmountOfCoins(710);  // after the snapshot: the next save's
+  writer.Flush();
+  EXPECT_EQ(info.savesInFlight(), 0);
+  EXPECT_EQ(CoinsOnDisk(dir), 700);
+  EXPECT_TRUE(info.isDirty()) << "the change after the snapshot is still to be saved";
+
+  ops.failAt = Step::Sync;
+  ops.failuresLeft = 1000;
+  {
+    engine::LogCapture log;
+    info.SaveIfDirty();
+    EXPECT_FALSE(info.isDirty()) << "in flight";
+    writer.Flush();
+    EXPECT_TRUE(info.isDirty()) << "nothing durable: the changes wait for the next save point";
+    EXPECT_TRUE(log.Contains("Error saving player info"));
+  }
+  EXPECT_EQ(CoinsOnDisk(dir), 700);
+
+  ops.failAt = Step::None;
+  info.SaveIfDirty();
+  writer.Flush();
+  EXPECT_FALSE(info.hasUnsavedChanges());
+  EXPECT_EQ(CoinsOnDisk(dir), 710);
+  // Quitting (or a synchronous save) first takes the answer of the save under way.
+  info.SetAmountOfCoins(720);
+  info.SaveIfDirty();
+  EXPECT_TRUE(info.Save());
+  EXPECT_EQ(info.savesInFlight(), 0);
+  EXPECT_EQ(CoinsOnDisk(dir), 720);
+}
