@@ -1,5 +1,6 @@
 #include "front/FrontApp.h"
 
+#include "app/FixedStep.h"
 #include "app/GameApp.h"
 #include "engine/ui/Staging.h"
 #include "front/AudioOutput.h"
@@ -77,9 +78,9 @@ int RunWindow(app::GameApp& game) {
   input.OpenDevices();
   Uint64 last = SDL_GetPerformanceCounter();
   const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
+  app::FixedStepClock clock;
   bool running = true;
   while (running && !game.engine().quitRequested() && !app::GameApp::StopRequested()) {
-    input.BeginFrame();
     SDL_Event e;
     while (SDL_PollEvent(&e))
       if (!input.Handle(e)) running = false;
@@ -87,7 +88,11 @@ int RunWindow(app::GameApp& game) {
     double dt = static_cast<double>(now - last) / freq;
     last = now;
     f.UpdateScreen(game);
-    game.Frame(dt);
+    // The same 60 Hz steps as every test and the bot, whatever the drawing rate.
+    app::RunDueSteps(clock, dt, [&](double step) {
+      input.BeginFrame();
+      game.Frame(step);
+    });
     f.audio.Follow(game.engine());
     f.Present(game);
     f.window.Swap();
