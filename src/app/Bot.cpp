@@ -30,6 +30,11 @@ constexpr float kSwipePixels = 160.0f;
 constexpr long kReplanEvery = 30;
 constexpr int kThinkBudget = 24000;
 constexpr int kRoomyBudget = 4000;
+// Thinking is spread over frames: a plan is searched from where the runner
+// will be kThinkFrames from now (following the plan it has), at most
+// kFrameThinking states a frame, and is ready by then.
+constexpr int kThinkFrames = 8;
+constexpr int kFrameThinking = (kThinkBudget + kRoomyBudget) / kThinkFrames + 1;
 
 engine::Vec2 SwipeVector(Act a) {
   switch (a) {
@@ -77,6 +82,7 @@ void RunnerBot::Step(long frame) {
     PlayRun(frame, registering);
   } else {
     plan_.clear();
+    thinking_.active = false;
     reportedStuck_ = false;
     if (pressScreens && registering == Act::None && pendingUp_ < 0) PlayScreens();
   }
@@ -196,57 +202,8 @@ void RunnerBot::PlayRun(long now, Act registering) {
   int survived = bot::Planner::Simulate(corridor_, m, s, rel, horizonFrames);
   // Now and then the plan is made afresh: it has seen only what was laid
   // and what lay before the next fork when it was made.
-  if (survived < horizonFrames || now - plannedAt_ >= kReplanEvery) {
-    ++replans;
-    plannedAt_ = now;
-    bot::SimState from = s;
-    int first = 1;
-    bot::TurnRule any;
-    if (registering != Act::None) {
-      if (!bot::Planner::Step(corridor_, m, any, from, registering)) bot::Planner::Step(corridor_, m, any, from, Act::None);
-      first = 2;
-    }
-    // Square turns: come out in the middle lane if that works, else early,
-    // else late; at a fork either way.
-    std::vector<bot::TurnRule> rules;
-    const bot::Leg& leg = corridor_.legs[0];
-    float reachS = s.s + (m.speed * m.dt) * static_cast<float>(horizonFrames) + 40.0f;
-    if (leg.hasCorner && !s.committed && leg.corner.cornerS < reachS) {
-      for (int way = 0; way < 2; ++way) {
-        if (!leg.corner.way[way]) continue;
-        for (auto t : {bot::TurnRule::Timing::OnTime, bot::TurnRule::Timing::Early, bot::TurnRule::Timing::Late})
-          rules.push_back({t, way});
-      }
-    }
-    if (rules.empty()) rules.push_back(any);
-    // A plan with room to spare first: the model is close to the game but
-    // not exact, and the search likes to leave every move to the last moment.
-    bot::Model roomy = m;
-    roomy.marginS += 3.0f;
-    roomy.marginU += 1.0f;
-    roomy.marginH += 0.75f;
-    bot::Plan best;
-    best.survived = -1;
-    // Thinking is bounded: a frame's searches together expand so many states.
-    int left = kThinkBudget;
-    for (const bot::Model* model : {&roomy, &m}) {
-      for (const bot::TurnRule& rule : rules) {
-        int budget = std::min(left, model == &roomy ? kRoomyBudget : kThinkBudget);
-        if (budget <= 0) break;
-        bot::Plan p = planner_.Search(corridor_, *model, from, horizonFrames, first, rule, budget);
-        left -= planner_.nodes();
-        if (p.survived > best.survived) best = std::move(p);
-        if (best.survived >= horizonFrames) break;
-      }
-      if (best.survived >= horizonFrames) break;
-    }
-    plan_.clear();
-    for (const auto& [k, a] : best.actions) plan_.push_back({now + k, a});
-    if (best.survived < horizonFrames && !reportedStuck_) {
-      reportedStuck_ = true;
-      if (onNoWayThrough) onNoWayThrough(DescribeAhead());
-    }
-  }
+  if (!thinking_.active && (survived < horizonFrames || now - plannedAt_ >= kReplanEvery)) BeginThinking(now, s, m, rel);
+  if (thinking_.active) Think(now);
 
   // A swipe planned for the next frame: the finger goes down now, if the
   // swipe will still mean what the plan meant by then.
@@ -259,6 +216,99 @@ void RunnerBot::PlayRun(long now, Act registering) {
       if (bot::Planner::Step(corridor_, m, any, next, a)) Swipe(a);
       break;
     }
+  }
+}
+
+void RunnerBot::BeginThinking(long now, const bot::SimState& s, const bot::Model& m,
+                              const std::vector<std::pair<int, Act>>& rel) {
+  ++replans;
+  plannedAt_ = now;
+  Thinking& t = thinking_;
+  t = Thinking{};
+  t.active = true;
+  t.corridor = corridor_;  // this frame's view; the next frame's is rebuilt
+  t.model = m;
+  t.roomy = m;
+  // A plan with room to spare first: the model is close to the game but
+  // not exact, and the search likes to leave every move to the last moment.
+  t.roomy.marginS += 3.0f;
+  t.roomy.marginU += 1.0f;
+  t.roomy.marginH += 0.75f;
+  // Where the runner will be when the plan is ready: the frames until then
+  // are played by the plan it has.
+  bot::SimState from = s;
+  bot::TurnRule any;
+  size_t next = 0;
+  for (int k = 0; k < kThinkFrames && !from.dead; ++k) {
+    Act a = Act::None;
+    while (next < rel.size() && rel[next].first < k) ++next;
+    if (next < rel.size() && rel[next].first == k) a = rel[next].second;
+    if (!bot::Planner::Step(corridor_, m, any, from, a)) bot::Planner::Step(corridor_, m, any, from, Act::None);
+  }
+  t.readyAt = now + kThinkFrames;
+  from.k = 0;
+  t.from = from;
+  // Square turns: come out in the middle lane if that works, else early,
+  // else late; at a fork either way.
+  const bot::Leg& leg = t.corridor.legs[0];
+  float reachS = from.s + (m.speed * m.dt) * static_cast<float>(horizonFrames) + 40.0f;
+  if (leg.hasCorner && !from.committed && leg.corner.cornerS < reachS) {
+    for (int way = 0; way < 2; ++way) {
+      if (!leg.corner.way[way]) continue;
+      for (auto timing : {bot::TurnRule::Timing::OnTime, bot::TurnRule::Timing::Early, bot::TurnRule::Timing::Late})
+        t.rules.push_back({timing, way});
+    }
+  }
+  if (t.rules.empty()) t.rules.push_back(any);
+  t.best.survived = -1;
+  t.left = kThinkBudget;
+}
+
+// One frame's share of the thinking: the searches in turn, roomy model
+// first, until one keeps the runner alive over the whole horizon.
+void RunnerBot::Think(long now) {
+  Thinking& t = thinking_;
+  int share = kFrameThinking;
+  while (share > 0 && !t.done) {
+    if (!t.searching) {
+      size_t count = t.rules.size();
+      if (t.pass >= 2 * count) {
+        t.done = true;
+        break;
+      }
+      bool roomy = t.pass < count;
+      int budget = std::min(t.left, roomy ? kRoomyBudget : kThinkBudget);
+      if (budget <= 0) {
+        // The budget is spent: no roomy search is left to try either.
+        t.done = true;
+        break;
+      }
+      planner_.Begin(t.corridor, roomy ? t.roomy : t.model, t.from, horizonFrames, 1, t.rules[t.pass % count], budget);
+      t.searching = true;
+    }
+    int before = planner_.nodes();
+    bool finished = planner_.Continue(share);
+    share -= std::max(1, planner_.nodes() - before);
+    if (!finished) break;
+    t.searching = false;
+    t.left -= planner_.nodes();
+    bot::Plan p = planner_.Result();
+    if (p.survived > t.best.survived) t.best = std::move(p);
+    ++t.pass;
+    if (t.best.survived >= horizonFrames) t.done = true;
+  }
+  if (!t.done || now < t.readyAt) return;
+  if (now > t.readyAt) ++lateThoughts;
+  t.active = false;
+  // The plan starts where the frames played meanwhile leave the runner.
+  std::vector<std::pair<long, Act>> kept;
+  for (const auto& entry : plan_)
+    if (entry.first <= t.readyAt) kept.push_back(entry);
+  for (const auto& [k, a] : t.best.actions) kept.push_back({t.readyAt + k, a});
+  plan_ = std::move(kept);
+  if (t.best.survived < horizonFrames && !reportedStuck_) {
+    reportedStuck_ = true;
+    if (onNoWayThrough) onNoWayThrough(DescribeAhead());
   }
 }
 

@@ -39,6 +39,7 @@ class RunnerBot : public engine::Component {
   int runsStarted = 0;
   int revivesDeclined = 0;
   int replans = 0;
+  int lateThoughts = 0;  // plans that were ready only after the frame they start from
   int swipes = 0;
   // Said when no plan keeps the runner alive: what lay ahead (for fixing content).
   std::function<void(const std::string&)> onNoWayThrough;
@@ -55,6 +56,9 @@ class RunnerBot : public engine::Component {
   void PlayScreens();
   void PlayRun(long now, bot::Act registering);
   bool Observe(bot::SimState& s, bot::Model& m);
+  void BeginThinking(long now, const bot::SimState& s, const bot::Model& m,
+                     const std::vector<std::pair<int, bot::Act>>& rel);
+  void Think(long now);
   // A swipe of the finger over the middle of the screen.
   void Swipe(bot::Act a);
   // A finger down at from now, lifted at to next frame.
@@ -70,6 +74,19 @@ class RunnerBot : public engine::Component {
   bot::Corridor corridor_;
   bot::Planner planner_;
   std::vector<std::pair<long, bot::Act>> plan_;  // absolute frame the swipe registers in
+  // A search spread over frames, from where the runner will be at readyAt.
+  struct Thinking {
+    bool active = false, searching = false, done = false;
+    long readyAt = 0;
+    bot::Corridor corridor;
+    bot::Model model, roomy;
+    bot::SimState from;
+    std::vector<bot::TurnRule> rules;
+    size_t pass = 0;  // roomy searches over the rules, then the plain ones
+    int left = 0;
+    bot::Plan best;
+  };
+  Thinking thinking_;
   long frame_ = 0;        // the frame being played
   long pendingUp_ = -1;   // frame the finger down now is lifted (and a swipe registers)
   bot::Act pendingAct_ = bot::Act::None;

@@ -252,59 +252,38 @@ uint64_t Planner::Key(const SimState& s) {
   return h;
 }
 
-int Planner::Dfs(SimState s) {
-  TurnRule& rule = rule_;
-  bool fork = false;
+// Steps "do nothing" up to the next choice; the frames survived when the
+// way ends (or is known) before one, else -1 with s at the choice.
+int Planner::Descend(SimState& s, bool& decision, bool& fork) {
   for (;;) {
     if (s.k >= horizon_) return horizon_;
     fork = ReachesFork(*c_, *m_, s);
-    bool decision = s.k >= firstAction_ && ((s.k - firstAction_) & 1) == 0;
+    decision = s.k >= firstAction_ && ((s.k - firstAction_) & 1) == 0;
     if (decision || fork) break;
-    Step(*c_, *m_, rule, s, Act::None);
+    Step(*c_, *m_, rule_, s, Act::None);
     if (s.dead) return s.k;
     if (s.beyond) return horizon_;
   }
-  bool decision = s.k >= firstAction_ && ((s.k - firstAction_) & 1) == 0;
-  uint64_t key = Key(s);
-  if (auto it = memo_.find(key); it != memo_.end()) return it->second.survived;
-  ++nodes_;
-  static constexpr Act kOrder[] = {Act::None, Act::Jump, Act::Left, Act::Right, Act::Roll};
-  int best = -1;
-  Act bestAct = Act::None;
-  for (Act a : kOrder) {
-    if (a != Act::None && (!decision || nodes_ > budget_)) break;
-    // At a fork's draw the plan has to hold whichever branch comes.
-    int r = horizon_;
-    bool valid = true;
-    for (int way = 0; way < (fork ? 2 : 1) && valid; ++way) {
-      SimState n = s;
-      n.forkWay = fork ? way : -1;
-      if (!Step(*c_, *m_, rule, n, a)) {
-        valid = false;
-        break;
-      }
-      int got;
-      if (n.dead)
-        got = n.k;
-      else if (n.k >= horizon_ || n.beyond)
-        got = horizon_;
-      else
-        got = Dfs(n);
-      r = std::min(r, got);
-    }
-    if (!valid) continue;
-    if (r > best) {
-      best = r;
-      bestAct = a;
-    }
-    if (best >= horizon_) break;
-  }
-  memo_[key] = {static_cast<int16_t>(best), bestAct};
-  return best;
+  if (auto it = memo_.find(Key(s)); it != memo_.end()) return it->second.survived;
+  return -1;
 }
 
-Plan Planner::Search(const Corridor& c, const Model& m, const SimState& start, int horizon, int firstAction,
-                     const TurnRule& rule, int budget) {
+void Planner::Open(const SimState& s, bool decision, bool fork) {
+  ++nodes_;
+  Node n;
+  n.s = s;
+  n.key = Key(s);
+  n.decision = decision;
+  n.fork = fork;
+  n.r = horizon_;
+  stack_.push_back(n);
+}
+
+// The search is a depth-first walk kept on its own stack, so it can stop
+// after any number of states and go on later: the bot spreads a search
+// over frames instead of stalling one.
+void Planner::Begin(const Corridor& c, const Model& m, const SimState& start, int horizon, int firstAction,
+                    const TurnRule& rule, int budget) {
   c_ = &c;
   m_ = &m;
   rule_ = rule;
@@ -313,12 +292,85 @@ Plan Planner::Search(const Corridor& c, const Model& m, const SimState& start, i
   nodes_ = 0;
   budget_ = budget;
   memo_.clear();
-  Plan plan;
-  plan.survived = Dfs(start);
-  // Read the choices back along the way they lead.
+  stack_.clear();
+  start_ = start;
   SimState s = start;
-  while (s.k < horizon && !s.dead && !s.beyond) {
-    bool fork = ReachesFork(c, m, s);
+  bool decision = false, fork = false;
+  result_ = Descend(s, decision, fork);
+  if (result_ < 0) Open(s, decision, fork);
+}
+
+bool Planner::Continue(int states) {
+  static constexpr Act kOrder[] = {Act::None, Act::Jump, Act::Left, Act::Right, Act::Roll};
+  const int stopAt = nodes_ + std::max(states, 1);
+  // A child's answer goes to the state that opened it.
+  auto answer = [this](int got) {
+    if (stack_.empty()) {
+      result_ = got;
+      return;
+    }
+    Node& p = stack_.back();
+    p.r = std::min(p.r, got);
+    ++p.way;
+  };
+  while (!stack_.empty()) {
+    if (nodes_ >= stopAt) return false;
+    Node& n = stack_.back();
+    bool finished = n.action >= 5 || n.best >= horizon_;
+    if (!finished && n.way == 0 && kOrder[n.action] != Act::None && (!n.decision || nodes_ > budget_)) finished = true;
+    if (finished) {
+      memo_[n.key] = {static_cast<int16_t>(n.best), n.bestAct};
+      int got = n.best;
+      stack_.pop_back();
+      answer(got);
+      continue;
+    }
+    Act a = kOrder[n.action];
+    if (n.way >= (n.fork ? 2 : 1)) {
+      if (n.valid && n.r > n.best) {
+        n.best = n.r;
+        n.bestAct = a;
+      }
+      ++n.action;
+      n.way = 0;
+      n.r = horizon_;
+      n.valid = true;
+      continue;
+    }
+    // At a fork's draw the plan has to hold whichever branch comes.
+    SimState next = n.s;
+    next.forkWay = n.fork ? n.way : -1;
+    if (!Step(*c_, *m_, rule_, next, a)) {
+      n.valid = false;
+      n.way = 2;
+      continue;
+    }
+    int got;
+    if (next.dead) {
+      got = next.k;
+    } else if (next.k >= horizon_ || next.beyond) {
+      got = horizon_;
+    } else {
+      bool decision = false, fork = false;
+      got = Descend(next, decision, fork);
+      if (got < 0) {
+        Open(next, decision, fork);  // n is not used past here: the stack may have moved
+        continue;
+      }
+    }
+    n.r = std::min(n.r, got);
+    ++n.way;
+  }
+  return true;
+}
+
+Plan Planner::Result() const {
+  Plan plan;
+  plan.survived = result_;
+  // Read the choices back along the way they lead.
+  SimState s = start_;
+  while (s.k < horizon_ && !s.dead && !s.beyond) {
+    bool fork = ReachesFork(*c_, *m_, s);
     Act a = Act::None;
     bool decision = s.k >= firstAction_ && ((s.k - firstAction_) & 1) == 0;
     if (decision || fork) {
@@ -328,9 +380,17 @@ Plan Planner::Search(const Corridor& c, const Model& m, const SimState& start, i
     }
     if (a != Act::None) plan.actions.push_back({s.k, a});
     if (fork) break;  // what follows depends on the draw
-    if (!Step(c, m, rule, s, a)) Step(c, m, rule, s, Act::None);
+    if (!Step(*c_, *m_, rule_, s, a)) Step(*c_, *m_, rule_, s, Act::None);
   }
   return plan;
+}
+
+Plan Planner::Search(const Corridor& c, const Model& m, const SimState& start, int horizon, int firstAction,
+                     const TurnRule& rule, int budget) {
+  Begin(c, m, start, horizon, firstAction, rule, budget);
+  while (!Continue(1 << 30)) {
+  }
+  return Result();
 }
 
 }  // namespace bot

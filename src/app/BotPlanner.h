@@ -93,12 +93,33 @@ class Planner {
               int budget = 20000);
   int nodes() const { return nodes_; }  // states expanded by the last search
 
+  // The same search in pieces: Begin, then Continue until it says it is
+  // done (each call expands about `states` more), then Result. The
+  // corridor and model must outlive it unchanged.
+  void Begin(const Corridor& c, const Model& m, const SimState& start, int horizon, int firstAction,
+             const TurnRule& rule, int budget);
+  bool Continue(int states);
+  Plan Result() const;
+
  private:
   struct Entry {
     int16_t survived;
     Act best;
   };
-  int Dfs(SimState s);
+  // A state whose swipes are being tried.
+  struct Node {
+    SimState s;
+    uint64_t key = 0;
+    bool decision = false, fork = false;
+    int action = 0;  // index of the swipe being tried
+    int way = 0;     // the fork branch being tried for it
+    int r = 0;       // the worst over the branches so far
+    bool valid = true;
+    int best = -1;
+    Act bestAct = Act::None;
+  };
+  int Descend(SimState& s, bool& decision, bool& fork);
+  void Open(const SimState& s, bool decision, bool fork);
   static uint64_t Key(const SimState& s);
 
   const Corridor* c_ = nullptr;
@@ -109,6 +130,9 @@ class Planner {
   int nodes_ = 0;
   int budget_ = 0;
   std::unordered_map<uint64_t, Entry> memo_;
+  std::vector<Node> stack_;
+  SimState start_;
+  int result_ = 0;
 };
 
 }  // namespace bot
