@@ -37,6 +37,15 @@ GameApp::~GameApp() {
 }
 
 bool GameApp::Init() {
+  if (!options_.dataDir.empty()) {
+    std::string why;
+    auto lock = SessionLock::Acquire(options_.dataDir, &why);
+    if (!lock) {
+      std::fprintf(stderr, "runner: %s\n", why.c_str());
+      return false;
+    }
+    session_.emplace(std::move(*lock));
+  }
   auto& strings = engine_->Service<common::Strings>();
   if (!strings.Load(engine_->resources(), "English")) {
     engine::Log::Error("The English string table is missing; texts show their keys.");

@@ -3,10 +3,12 @@
 #pragma once
 
 #include "app/Options.h"
+#include "app/SessionLock.h"
 #include "common/Strings.h"
 #include "engine/Engine.h"
 
 #include <memory>
+#include <optional>
 
 namespace app {
 
@@ -17,7 +19,8 @@ class GameApp {
   explicit GameApp(Options options);
   ~GameApp();
 
-  // Loads what the game needs and builds the scene; false when it cannot run.
+  // Loads what the game needs and builds the scene; false when it cannot
+  // run (it has said why on stderr): another copy holds the data folder.
   bool Init();
   void Frame(double realSeconds) { engine_->Frame(realSeconds); }
   engine::Engine& engine() { return *engine_; }
@@ -31,6 +34,7 @@ class GameApp {
 
  private:
   Options options_;
+  std::optional<SessionLock> session_;  // held until the engine is gone
   std::unique_ptr<engine::Engine> engine_;
 };
 

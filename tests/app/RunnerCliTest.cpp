@@ -10,6 +10,12 @@
 #include <fstream>
 #include <string>
 
+#include <csignal>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 namespace {
 
 using Result = testing_support::ProcessResult;
@@ -70,5 +76,43 @@ TEST(RunnerCli, ScreenshotWritesAPng) {
   char sig[8] = {};
   in.read(sig, 8);
   EXPECT_EQ(std::string(sig + 1, 3), "PNG");
+  std::filesystem::remove_all(dir);
+}
+
+// Two copies on one data folder would each save their whole profile over
+// the other's: the second says so and leaves at once, window or not.
+TEST(RunnerCli, ASecondCopyOnTheSameDataFolderSaysSoAndExitsNonZero) {
+  std::string dir = TempDir("second-copy");
+  pid_t first = ::fork();
+  ASSERT_GE(first, 0);
+  if (first == 0) {
+    ::execl(RUNNER_BINARY, RUNNER_BINARY, "--headless", "--data-dir", dir.c_str(), static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  // The first copy holds the folder once the lock cannot be had.
+  std::string lock = dir + "/session.lock";
+  bool held = false;
+  for (int i = 0; i < 500 && !held; ++i) {
+    int fd = ::open(lock.c_str(), O_RDWR | O_CLOEXEC);
+    if (fd >= 0) {
+      held = ::flock(fd, LOCK_EX | LOCK_NB) != 0;
+      ::close(fd);
+    }
+    if (!held) ::usleep(10000);
+  }
+  ASSERT_TRUE(held) << "the first copy took the folder";
+  for (const char* mode : {"--headless --seconds 5", "--seconds 5"}) {
+    Result r = RunRunner(std::string(mode) + " --data-dir " + dir);
+    EXPECT_NE(r.code, 0) << mode;
+    EXPECT_NE(r.out.find("the game is already running with the data folder " + dir), std::string::npos)
+        << mode << ": " << r.out;
+  }
+  ::kill(first, SIGTERM);
+  int status = 0;
+  ::waitpid(first, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the first copy ends cleanly on a stop";
+  // Once it is gone the folder is free again.
+  Result again = RunRunner("--headless --seconds 0 --data-dir " + dir);
+  EXPECT_EQ(again.code, 0) << again.out;
   std::filesystem::remove_all(dir);
 }
