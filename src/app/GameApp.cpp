@@ -3,17 +3,21 @@
 #include "app/PlayScene.h"
 #include "app/RunSummary.h"
 #include "common/SingleInstance.h"
+#include "engine/ui/Font.h"
+#include "engine/ui/Template.h"
 #include "profile/PlayerInfo.h"
 
 #include <atomic>
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
+#include <set>
 
 namespace app {
 
 namespace {
 std::atomic<bool> g_stop{false};
+// Set while the program loads, before main: the start-up figure counts from here.
+const std::chrono::steady_clock::time_point g_processStart = std::chrono::steady_clock::now();
 }
 
 std::string DefaultResourceDir() { return RUNNER_RESOURCE_DIR; }
@@ -50,11 +54,23 @@ bool GameApp::Init() {
   if (!strings.Load(engine_->resources(), "English")) {
     engine::Log::Error("The English string table is missing; texts show their keys.");
   }
+  // Work that needs no scene runs beside the scene's building: reading the
+  // screens' templates and baking the glyphs the texts use, so the first
+  // frames neither parse nor bake.
+  engine::ui::Templates::ReadAhead(*engine_, "Prefabs");
+  std::set<uint32_t> glyphs;
+  for (uint32_t c = 32; c < 127; ++c) glyphs.insert(c);
+  for (const std::string& text : strings.texts())
+    for (uint32_t c : engine::ui::DecodeUtf8(text))
+      if (c >= 32) glyphs.insert(c);
+  engine_->Service<engine::ui::FontLibrary>().BakeAhead(*engine_, {glyphs.begin(), glyphs.end()});
   // The profile loads before the scene so everything built next finds it; it
   // saves itself when the application quits.
   // A frame never waits for a disk: the session's saves go to the writer thread.
   PlayerInfo::Instance().SaveOffFrame(&engine_->writer());
   BuildPlayScene(*engine_, options_);
+  engine::ui::Templates::FinishReadingAhead(*engine_);
+  engine_->Service<engine::ui::FontLibrary>().FinishBaking();
   return true;
 }
 
@@ -63,22 +79,24 @@ int GameApp::RunHeadless() {
   const bool bounded = options_.seconds >= 0.0;
   const long frames = bounded ? static_cast<long>(options_.seconds / kFixedStep + 0.5) : 0;
   long done = 0;
-  double worstUs = 0.0;
+  double worstUs = 0.0, firstUs = 0.0;
   Clock::time_point begin = Clock::now();
+  const double startMs = std::chrono::duration<double, std::milli>(begin - g_processStart).count();
   for (long i = 0; (!bounded || i < frames) && !engine_->quitRequested() && !g_stop; ++i) {
     Clock::time_point t0 = Clock::now();
     Frame(kFixedStep);
     double us = std::chrono::duration<double, std::micro>(Clock::now() - t0).count();
     if (us > worstUs) worstUs = us;
-    if (std::getenv("SLOWDBG") && us > 400) std::fprintf(stderr, "slow frame %ld %.0f at %.6f\n", i, us, std::chrono::duration<double>(t0.time_since_epoch()).count());
+    if (done == 0) firstUs = us;
     ++done;
   }
   if (options_.summary) {
     double wallMs = std::chrono::duration<double, std::milli>(Clock::now() - begin).count();
     RunSummary* summary = engine_->scene().FindObjectOfType<RunSummary>();
     if (summary && !summary->RunInProgress().empty()) std::fprintf(stderr, "%s\n", summary->RunInProgress().c_str());
-    std::printf("{\"runs\":%d,\"frames\":%ld,\"wall_ms\":%.1f,\"worst_frame_us\":%.1f}\n", summary ? summary->runs : 0,
-                done, wallMs, worstUs);
+    std::printf("{\"runs\":%d,\"frames\":%ld,\"wall_ms\":%.1f,\"worst_frame_us\":%.1f,\"first_frame_us\":%.1f,"
+                "\"start_ms\":%.1f}\n",
+                summary ? summary->runs : 0, done, wallMs, worstUs, firstUs, startMs);
     std::fflush(stdout);
   }
   return 0;

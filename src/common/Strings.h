@@ -22,6 +22,8 @@ class Strings {
   std::string Get(LanguageKey key) const;
   bool Has(LanguageKey key) const;
   const std::string& language() const { return language_; }
+  // Every text of the table (what a font bakes ahead).
+  const std::vector<std::string>& texts() const { return texts_; }
   // Problems with the table (unknown names, missing keys), for --check-data.
   static std::vector<std::string> Check(const std::string& jsonText);
 

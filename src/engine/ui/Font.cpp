@@ -233,6 +233,23 @@ TextLayout Font::Layout(const std::string& utf8, float size, float maxWidth, Tex
   return out;
 }
 
+void Font::Prebake(const std::vector<uint32_t>& codepoints) {
+  for (uint32_t cp : codepoints) Bake(Available(cp));
+}
+
+FontLibrary::~FontLibrary() { FinishBaking(); }
+
+void FontLibrary::BakeAhead(Engine& engine, std::vector<uint32_t> codepoints, const std::string& name) {
+  if (baker_.joinable()) return;
+  Font* font = Get(engine, name);
+  if (!font) return;
+  baker_ = std::thread([font, cps = std::move(codepoints)] { font->Prebake(cps); });
+}
+
+void FontLibrary::FinishBaking() {
+  if (baker_.joinable()) baker_.join();
+}
+
 Font* FontLibrary::Get(Engine& engine, const std::string& name) { return Get(engine.resources().root(), name); }
 
 Font* FontLibrary::Get(const std::string& root, const std::string& name) {

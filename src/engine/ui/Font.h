@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <map>
+#include <thread>
 #include <memory>
 #include <string>
 #include <vector>
@@ -47,6 +48,8 @@ class Font {
   // the width breaks where it must). Glyph texture coordinates are filled.
   TextLayout Layout(const std::string& utf8, float size, float maxWidth, TextAlign align, float lineSpacing = 1.2f);
   float LineHeight(float size) const;
+  // Bakes these glyphs now, so laying them out later costs no baking.
+  void Prebake(const std::vector<uint32_t>& codepoints);
 
   // The atlas: one byte of distance per pixel, 128 on the glyph's edge.
   int atlasSize() const { return kAtlasSize; }
@@ -88,8 +91,19 @@ class FontLibrary {
   Font* Get(Engine& engine, const std::string& name = kDefault);
   Font* Get(const std::string& resourceRoot, const std::string& name);
 
+  // Loads the font and bakes these glyphs on another thread while the
+  // caller builds the scene; FinishBaking waits for it. Nothing may lay out
+  // text in between. A first screen then bakes nothing in its frame.
+  void BakeAhead(Engine& engine, std::vector<uint32_t> codepoints, const std::string& name = kDefault);
+  void FinishBaking();
+  FontLibrary() = default;
+  ~FontLibrary();
+  FontLibrary(const FontLibrary&) = delete;
+  FontLibrary& operator=(const FontLibrary&) = delete;
+
  private:
   std::map<std::string, std::unique_ptr<Font>> fonts_;
+  std::thread baker_;
 };
 
 // UTF-8 to code points; a broken sequence reads as U+FFFD.

@@ -14,6 +14,7 @@
 
 #include <cctype>
 #include <map>
+#include <thread>
 #include <set>
 
 namespace engine::ui {
@@ -34,6 +35,13 @@ Templates::TextLookup& Lookup() {
 // Parsed templates by name, for one engine.
 struct TemplateCache {
   std::map<std::string, std::optional<json>> docs;
+  // Templates read ahead on another thread, handed over by FinishReadingAhead.
+  std::thread reader;
+  std::map<std::string, std::optional<json>> readAhead;
+  std::vector<std::string> readAheadProblems;
+  ~TemplateCache() {
+    if (reader.joinable()) reader.join();
+  }
 };
 
 // Nested templates deeper than this are a loop.
@@ -215,6 +223,23 @@ void CheckNode(const json& node, const std::string& path, std::vector<std::strin
   }
 }
 
+// Touches nothing but its arguments: the start-up reads templates with it
+// on another thread.
+std::optional<json> ParseChecked(const std::string& name, const std::string& text, std::string& problem) {
+  json doc = json::parse(text, nullptr, false);
+  std::vector<std::string> problems;
+  if (doc.is_discarded())
+    problems.push_back("not valid JSON");
+  else
+    CheckNode(doc, doc.is_object() && doc.contains("name") && doc["name"].is_string() ? doc["name"].get<std::string>() : name,
+              problems, 0);
+  if (!problems.empty()) {
+    problem = problems.front();
+    return std::nullopt;
+  }
+  return doc;
+}
+
 const json* LoadDoc(Engine& engine, const std::string& name) {
   auto& cache = engine.Service<TemplateCache>().docs;
   auto it = cache.find(name);
@@ -239,19 +264,12 @@ const json* LoadDoc(Engine& engine, const std::string& name) {
     cache[name] = std::nullopt;
     return nullptr;
   }
-  json doc = json::parse(*text, nullptr, false);
-  std::vector<std::string> problems;
-  if (doc.is_discarded())
-    problems.push_back("not valid JSON");
-  else
-    CheckNode(doc, doc.is_object() && doc.contains("name") && doc["name"].is_string() ? doc["name"].get<std::string>() : name,
-              problems, 0);
-  if (!problems.empty()) {
-    Log::Error("The template " + name + " is broken: " + problems.front());
-    cache[name] = std::nullopt;
+  std::string problem;
+  cache[name] = ParseChecked(name, *text, problem);
+  if (!cache[name]) {
+    Log::Error("The template " + name + " is broken: " + problem);
     return nullptr;
   }
-  cache[name] = std::move(doc);
   return &*cache[name];
 }
 
@@ -449,6 +467,31 @@ GameObject* BuildNode(Engine& engine, const json& n, Transform* parent, const st
 }
 
 }  // namespace
+
+void Templates::ReadAhead(Engine& engine, const std::string& folder) {
+  TemplateCache& cache = engine.Service<TemplateCache>();
+  if (cache.reader.joinable()) return;
+  cache.reader = std::thread([&cache, resources = engine.resources(), folder] {
+    for (const std::string& name : resources.List(folder)) {
+      if (name.size() >= 3 && name.compare(name.size() - 3, 3, ".md") == 0) continue;
+      std::optional<std::string> text = resources.TryLoadText(name);
+      if (!text) continue;
+      std::string problem;
+      cache.readAhead[name] = ParseChecked(name, *text, problem);
+      if (!problem.empty()) cache.readAheadProblems.push_back("The template " + name + " is broken: " + problem);
+    }
+  });
+}
+
+void Templates::FinishReadingAhead(Engine& engine) {
+  TemplateCache& cache = engine.Service<TemplateCache>();
+  if (!cache.reader.joinable()) return;
+  cache.reader.join();
+  for (auto& [name, doc] : cache.readAhead) cache.docs.try_emplace(name, std::move(doc));
+  for (const std::string& p : cache.readAheadProblems) Log::Error(p);
+  cache.readAhead.clear();
+  cache.readAheadProblems.clear();
+}
 
 void Templates::RegisterComponent(const std::string& type, ComponentFactory factory) {
   Factories()[type] = std::move(factory);

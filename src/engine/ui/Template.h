@@ -43,6 +43,12 @@ class Templates {
   // Builds from a node already parsed; source names it in messages.
   static GameObject* Build(Engine& engine, const nlohmann::json& node, Transform* parent, const std::string& source);
 
+  // Reads and checks every template under folder on another thread while
+  // the caller builds the scene; FinishReadingAhead hands them over (and
+  // logs the broken ones), so the first screens shown read no file.
+  static void ReadAhead(Engine& engine, const std::string& folder);
+  static void FinishReadingAhead(Engine& engine);
+
   // Every problem in a template's text, one line each (for --check-data).
   static std::vector<std::string> Check(const std::string& jsonText);
 };
