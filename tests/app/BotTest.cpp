@@ -20,9 +20,12 @@
 
 #include <nlohmann/json.hpp>
 
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 namespace {
 
@@ -254,8 +257,12 @@ TEST(BotPlaying, DeclinesTheReviveAndStartsTheNextRunAndTheSummarySaysSo) {
 }
 
 TEST(BotPlaying, TheHeadlessSummaryEndsWithTheTotalsLine) {
-  testing_support::ProcessResult r =
-      testing_support::RunRunnerBinary("--headless --autoplay --summary --seconds 12 --seed 5", " 2>/dev/null");
+  // A folder of its own: the player's is not the tests', and a game running there holds it.
+  const std::string dir =
+      (std::filesystem::temp_directory_path() / ("runner-bot-summary-" + std::to_string(::getpid()))).string();
+  testing_support::ProcessResult r = testing_support::RunRunnerBinary(
+      "--headless --autoplay --summary --seconds 12 --seed 5 --data-dir " + dir, " 2>/dev/null");
+  std::filesystem::remove_all(dir);
   ASSERT_EQ(r.code, 0) << r.out;
   std::istringstream in(r.out);
   std::string last, line;
@@ -266,5 +273,8 @@ TEST(BotPlaying, TheHeadlessSummaryEndsWithTheTotalsLine) {
   EXPECT_EQ(totals["frames"], 720);
   EXPECT_GT(totals["wall_ms"].get<double>(), 0.0);
   EXPECT_GT(totals["worst_frame_us"].get<double>(), 0.0);
-  EXPECT_EQ(totals.size(), 4u);
+  EXPECT_GT(totals["first_frame_us"].get<double>(), 0.0);
+  EXPECT_LE(totals["first_frame_us"].get<double>(), totals["worst_frame_us"].get<double>());
+  EXPECT_GT(totals["start_ms"].get<double>(), 0.0);
+  EXPECT_EQ(totals.size(), 6u);
 }
