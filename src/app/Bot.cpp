@@ -28,6 +28,7 @@ namespace {
 // swipe on any screen the game runs on.
 constexpr float kSwipePixels = 160.0f;
 constexpr long kReplanEvery = 30;
+constexpr long kCheckEvery = 4;
 constexpr int kThinkBudget = 24000;
 constexpr int kRoomyBudget = 4000;
 // Thinking is spread over frames: a plan is searched from where the runner
@@ -191,19 +192,30 @@ bool RunnerBot::Observe(bot::SimState& s, bot::Model& m) {
 }
 
 void RunnerBot::PlayRun(long now, Act registering) {
+  if (thinking_.active) Think(now);
+  // The track ahead is looked at every few frames, and whenever a swipe is
+  // about to be made: looking costs as much as the game's own frame.
+  bool swipeDue = false;
+  if (registering == Act::None && pendingUp_ < 0)
+    for (const auto& entry : plan_) swipeDue = swipeDue || entry.first == now + 1;
+  bool checkDue = now - checkedAt_ >= kCheckEvery || registering != Act::None;
+  if (!swipeDue && !checkDue) return;
   bot::SimState s;
   bot::Model m;
   if (!Observe(s, m)) return;
 
-  std::vector<std::pair<int, Act>> rel;
-  if (registering != Act::None) rel.push_back({0, registering});
-  for (const auto& [frame, a] : plan_)
-    if (frame > now) rel.push_back({static_cast<int>(frame - now), a});
-  int survived = bot::Planner::Simulate(corridor_, m, s, rel, horizonFrames);
-  // Now and then the plan is made afresh: it has seen only what was laid
-  // and what lay before the next fork when it was made.
-  if (!thinking_.active && (survived < horizonFrames || now - plannedAt_ >= kReplanEvery)) BeginThinking(now, s, m, rel);
-  if (thinking_.active) Think(now);
+  if (checkDue) {
+    checkedAt_ = now;
+    std::vector<std::pair<int, Act>> rel;
+    if (registering != Act::None) rel.push_back({0, registering});
+    for (const auto& [frame, a] : plan_)
+      if (frame > now) rel.push_back({static_cast<int>(frame - now), a});
+    int survived = bot::Planner::Simulate(corridor_, m, s, rel, horizonFrames);
+    // Now and then the plan is made afresh: it has seen only what was laid
+    // and what lay before the next fork when it was made.
+    if (!thinking_.active && (survived < horizonFrames || now - plannedAt_ >= kReplanEvery))
+      BeginThinking(now, s, m, rel);
+  }
 
   // A swipe planned for the next frame: the finger goes down now, if the
   // swipe will still mean what the plan meant by then.

@@ -96,6 +96,7 @@ class RunnerBot : public engine::Component {
   float laneCommandSeconds_ = 0.25f;
   long rollFrame_ = -1000;  // frame the last roll began
   long plannedAt_ = -1000;
+  long checkedAt_ = -1000;
   bool reportedStuck_ = false;
   std::string screen_;
   float screenSince_ = 0.0f;
