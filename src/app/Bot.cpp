@@ -34,7 +34,7 @@ constexpr int kRoomyBudget = 4000;
 // Thinking is spread over frames: a plan is searched from where the runner
 // will be kThinkFrames from now (following the plan it has), at most
 // kFrameThinking states a frame, and is ready by then.
-constexpr int kThinkFrames = 8;
+constexpr int kThinkFrames = 12;
 constexpr int kFrameThinking = (kThinkBudget + kRoomyBudget) / kThinkFrames + 1;
 
 engine::Vec2 SwipeVector(Act a) {

@@ -7,9 +7,11 @@
 #include "engine/ui/Template.h"
 #include "profile/PlayerInfo.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <set>
 
 namespace app {
@@ -18,6 +20,14 @@ namespace {
 std::atomic<bool> g_stop{false};
 // Set while the program loads, before main: the start-up figure counts from here.
 const std::chrono::steady_clock::time_point g_processStart = std::chrono::steady_clock::now();
+
+// The main thread's own time: a frame's cost without the time the system
+// gave other processes meanwhile.
+double ThreadCpuMicroseconds() {
+  timespec ts{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return static_cast<double>(ts.tv_sec) * 1e6 + static_cast<double>(ts.tv_nsec) / 1e3;
+}
 }
 
 std::string DefaultResourceDir() { return RUNNER_RESOURCE_DIR; }
@@ -79,13 +89,15 @@ int GameApp::RunHeadless() {
   const bool bounded = options_.seconds >= 0.0;
   const long frames = bounded ? static_cast<long>(options_.seconds / kFixedStep + 0.5) : 0;
   long done = 0;
-  double worstUs = 0.0, firstUs = 0.0;
+  double worstUs = 0.0, firstUs = 0.0, worstCpuUs = 0.0;
   Clock::time_point begin = Clock::now();
   const double startMs = std::chrono::duration<double, std::milli>(begin - g_processStart).count();
   for (long i = 0; (!bounded || i < frames) && !engine_->quitRequested() && !g_stop; ++i) {
     Clock::time_point t0 = Clock::now();
+    double cpu0 = ThreadCpuMicroseconds();
     Frame(kFixedStep);
     double us = std::chrono::duration<double, std::micro>(Clock::now() - t0).count();
+    worstCpuUs = std::max(worstCpuUs, ThreadCpuMicroseconds() - cpu0);
     if (us > worstUs) worstUs = us;
     if (done == 0) firstUs = us;
     ++done;
@@ -95,8 +107,8 @@ int GameApp::RunHeadless() {
     RunSummary* summary = engine_->scene().FindObjectOfType<RunSummary>();
     if (summary && !summary->RunInProgress().empty()) std::fprintf(stderr, "%s\n", summary->RunInProgress().c_str());
     std::printf("{\"runs\":%d,\"frames\":%ld,\"wall_ms\":%.1f,\"worst_frame_us\":%.1f,\"first_frame_us\":%.1f,"
-                "\"start_ms\":%.1f}\n",
-                summary ? summary->runs : 0, done, wallMs, worstUs, firstUs, startMs);
+                "\"start_ms\":%.1f,\"worst_frame_cpu_us\":%.1f}\n",
+                summary ? summary->runs : 0, done, wallMs, worstUs, firstUs, startMs, worstCpuUs);
     std::fflush(stdout);
   }
   return 0;

@@ -276,5 +276,6 @@ TEST(BotPlaying, TheHeadlessSummaryEndsWithTheTotalsLine) {
   EXPECT_GT(totals["first_frame_us"].get<double>(), 0.0);
   EXPECT_LE(totals["first_frame_us"].get<double>(), totals["worst_frame_us"].get<double>());
   EXPECT_GT(totals["start_ms"].get<double>(), 0.0);
-  EXPECT_EQ(totals.size(), 6u);
+  EXPECT_GT(totals["worst_frame_cpu_us"].get<double>(), 0.0);
+  EXPECT_EQ(totals.size(), 7u);
 }
