@@ -129,6 +129,10 @@ int RunProfileJson(const Options& options) {
       std::fprintf(stderr, "runner: no copy of the save in %s can be used:\n", options.dataDir.c_str());
       for (const std::string& s : load.skipped) std::fprintf(stderr, "  %s\n", s.c_str());
       return 1;
+    case ProfileStore::Outcome::SaltMismatch:
+      std::fprintf(stderr, "runner: the save in %s does not match these resources' save settings (Settings/SaveFormat)\n",
+                   options.dataDir.c_str());
+      return 1;
     case ProfileStore::Outcome::NewerVersion:
       std::fprintf(stderr, "runner: the save in %s was written by a newer version of the game:\n",
                    options.dataDir.c_str());

@@ -13,6 +13,22 @@ using Torvi::Common::SaveLock;
 
 namespace {
 std::string FileName(const std::string& path) { return std::filesystem::path(path).filename().string(); }
+
+int32_t ReadLe32(const Torvi::Common::Bytes& b, size_t at) {
+  return static_cast<int32_t>(static_cast<uint32_t>(b[at]) | static_cast<uint32_t>(b[at + 1]) << 8 |
+                              static_cast<uint32_t>(b[at + 2]) << 16 | static_cast<uint32_t>(b[at + 3]) << 24);
+}
+
+// A copy with its digest and payload all there: if its digest still fails,
+// the copy was checked with another salt (or hand-edited), not torn.
+bool IsWholeCopy(const std::string& path) {
+  auto bytes = FileUtil::ReadAllBytes(path);
+  if (!bytes || bytes->size() < 8) return false;
+  int32_t digest = ReadLe32(*bytes, 0);
+  if (digest != 20 || bytes->size() < 8u + 20u) return false;
+  int32_t payload = ReadLe32(*bytes, 4 + 20);
+  return payload >= 0 && bytes->size() == 8u + 20u + static_cast<size_t>(payload);
+}
 }  // namespace
 
 ProfileStore::ProfileStore(ProfileStorage storage) : storage_(std::move(storage)) {
@@ -83,6 +99,17 @@ ProfileStore::LoadReport ProfileStore::Load(ProfileState& state, Timestamp now) 
   report.outcome = Outcome::NoneUsable;
   engine::Log::Error("File is corrupt along with all redundant files");
   for (const std::string& s : report.skipped) engine::Log::Warning("Profile copy not used: " + s);
+  // Whole copies that no digest verifies mean this build checks them with
+  // another salt (a resource folder without the shipped settings): they are
+  // the player's progress, so nothing is moved and nothing is written.
+  if (list.copies.empty() && std::any_of(list.files.begin(), list.files.end(), IsWholeCopy)) {
+    report.outcome = Outcome::SaltMismatch;
+    refused_ = "the save in " + storage_.dataDir +
+               " does not match this build's save settings (Settings/SaveFormat); it is left as it is";
+    engine::Log::Error("The save does not match this build's save settings (Settings/SaveFormat); it is left as it "
+                       "is and this session's progress is not saved.");
+    return report;
+  }
   if (storage_.readOnly) return report;
   // A fresh profile would soon overwrite these; keep them where a person can
   // still recover them.

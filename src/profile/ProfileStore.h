@@ -29,6 +29,7 @@ class ProfileStore {
     Loaded,        // a copy was used
     NoSave,        // no file at all: a new player
     NoneUsable,    // files exist but none could be used; they were moved aside
+    SaltMismatch,  // whole copies that no digest verifies: another salt; kept, and saving is off
     NewerVersion,  // only copies from a newer version; kept, and saving is off
     NoStorage,     // no data folder (or no salt): the profile stays in memory
   };

@@ -159,7 +159,8 @@ TEST(ProfileStore, AWriterThatFailsThreeTimesInARowStillLeavesAValidCopy) {
 
 TEST(ProfileStore, DamagedSavesAreMovedAsideBeforeAFreshProfileIsSaved) {
   TempDir dir("aside");
-  WriteSlot(dir / "playerdata.0", PayloadWithCoins(900, 4), "some other salt");
+  WriteSlot(dir / "playerdata.0", PayloadWithCoins(900, 4));
+  Truncate(dir / "playerdata.0", 60);
   WriteSlot(dir / "playerdata.1", PayloadWithCoins(900, 4));
   Truncate(dir / "playerdata.1", 40);
   std::ofstream(dir / "playerdata") << "not a save at all";
@@ -183,7 +184,7 @@ TEST(ProfileStore, DamagedSavesAreMovedAsideBeforeAFreshProfileIsSaved) {
   ASSERT_FALSE(movedTo.empty());
   ASSERT_TRUE(info.Save());
   // The damaged files are still there, byte for byte, where a person can find them.
-  EXPECT_TRUE(FileUtil::TryLoadFile(movedTo + "/playerdata.0", FileUtil::Utf8("some other salt")).has_value());
+  EXPECT_TRUE(std::filesystem::exists(movedTo + "/playerdata.0"));
   EXPECT_TRUE(std::filesystem::exists(movedTo + "/playerdata.1"));
   EXPECT_TRUE(std::filesystem::exists(movedTo + "/playerdata"));
   EXPECT_EQ(dir.Files(), (std::vector<std::string>{"playerdata.0", "playerdata.1", "playerdata.lock"}));
@@ -318,4 +319,26 @@ TEST(ProfileStore, ASaveOffTheFrameCountsOnlyOnceDurable) {
   EXPECT_TRUE(info.Save());
   EXPECT_EQ(info.savesInFlight(), 0);
   EXPECT_EQ(CoinsOnDisk(dir), 720);
+}
+
+// Resources without the shipped save settings check every copy with another
+// salt: the copies are whole, just unverified. They are the player's
+// progress, so they stay where they are and nothing is written over them.
+TEST(ProfileStore, ASaltThatVerifiesNoWholeCopyNeverMovesFilesAndRefusesSaving) {
+  TempDir dir("salt");
+  WriteSlot(dir / "playerdata.0", PayloadWithCoins(900, 4), "the salt another build ships");
+  WriteSlot(dir / "playerdata.1", PayloadWithCoins(900, 4), "the salt another build ships");
+  Truncate(dir / "playerdata.1", 40);  // a torn one beside it changes nothing
+  const std::vector<std::string> before = dir.Files();
+  engine::LogCapture log;
+  PlayerInfo info(Storage(dir));
+  EXPECT_EQ(info.lastLoad().outcome, Outcome::SaltMismatch);
+  EXPECT_TRUE(info.lastLoad().movedTo.empty());
+  EXPECT_TRUE(log.Contains("does not match this build's save settings"));
+  info.SetAmountOfCoins(5);
+  EXPECT_FALSE(info.Save());
+  EXPECT_TRUE(log.Contains("Error saving player info: the save in " + dir.str() + " does not match"));
+  EXPECT_NE(info.savingRefused().find("Settings/SaveFormat"), std::string::npos) << info.savingRefused();
+  EXPECT_EQ(dir.Files(), before) << "nothing moved, nothing written";
+  EXPECT_TRUE(FileUtil::TryLoadFile(dir / "playerdata.0", FileUtil::Utf8("the salt another build ships")).has_value());
 }
