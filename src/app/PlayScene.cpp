@@ -18,6 +18,7 @@
 #include "services/ANALYTICS.h"
 #include "track/TrackSetup.h"
 #include "ui/ScreenStagers.h"
+#include "ui/SaveNotice.h"
 #include "ui/UIScreenController.h"
 
 #include <cstdio>
@@ -54,7 +55,11 @@ void AddCharacter(engine::Scene& scene) {
 }
 
 // The screens are built from their templates the first time they open.
-void AddUi(engine::Scene& scene) { scene.CreateObject("UI Root")->AddComponent<UIScreenController>(); }
+void AddUi(engine::Scene& scene) {
+  engine::GameObject* root = scene.CreateObject("UI Root");
+  root->AddComponent<UIScreenController>();
+  root->AddComponent<SaveNotice>();
+}
 
 void AddServices(engine::Scene& scene) { scene.CreateObject("Analytics")->AddComponent<ANALYTICS>(); }
 

@@ -72,7 +72,8 @@ namespace common {
   X(RewardCharacter)            \
   X(MissionCollectCoins)        \
   X(MissionJump)                \
-  X(MissionRoll)
+  X(MissionRoll)                \
+  X(ProgressNotSaved)
 
 enum class LanguageKey {
 #define RUNNER_LANGUAGE_KEY_ENUM(name) name,

@@ -717,7 +717,7 @@ bool PlayerInfo::Save() {
   ProfileState state = Snapshot();
   std::string error;
   bool ok = store_.Save(state, error);
-  refused_ = store_.savingRefused();
+  NoteRefusal(store_.savingRefused());
   if (!ok) {
     engine::Log::Error("Error saving player info: " + error);
     return false;
@@ -744,6 +744,12 @@ void PlayerInfo::FinishSaves() {
 }
 
 std::string PlayerInfo::savingRefused() const { return refused_; }
+
+void PlayerInfo::NoteRefusal(const std::string& refused) {
+  bool news = !refused.empty() && refused != refused_;
+  refused_ = refused;
+  if (news) onSavingRefused.Raise();
+}
 
 void PlayerInfo::SaveInBackground() {
   // The snapshot is this moment's profile; a change after it marks the
@@ -772,7 +778,7 @@ void PlayerInfo::Saved(bool durable) {
     std::lock_guard<std::mutex> lock(answerMutex_);
     a = answer_;
   }
-  refused_ = a.refused;
+  NoteRefusal(a.refused);
   if (!durable) {
     // Nothing reached the disk: keep the changes for the next save point.
     dirty_ = true;
@@ -786,6 +792,7 @@ void PlayerInfo::Saved(bool durable) {
 void PlayerInfo::Load() {
   ProfileState loaded;
   lastLoad_ = store_.Load(loaded, nowUtc());
+  refused_ = store_.savingRefused();
   if (lastLoad_.outcome != ProfileStore::Outcome::Loaded) {
     InitNew();
     return;

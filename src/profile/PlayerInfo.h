@@ -304,6 +304,8 @@ class PlayerInfo {
   engine::Event<> OnPickedUpLetter;
   engine::Event<> OnDailyWordInRowChanged;
   engine::Event<> onPowerupAmountChanged;
+  // Saving became refused for this session (the reason is savingRefused()).
+  engine::Event<> onSavingRefused;
 
  private:
   void Adopt(ProfileState state);
@@ -314,6 +316,7 @@ class PlayerInfo {
 
   void SaveInBackground();
   void Saved(bool durable);
+  void NoteRefusal(const std::string& refused);
 
   ProfileStore store_;  // the writer thread's while a save is in flight
   engine::BackgroundWriter* writer_ = nullptr;
