@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstdio>
 #include <ctime>
+#include <filesystem>
 #include <set>
 
 namespace app {
@@ -59,6 +60,8 @@ bool GameApp::Init() {
       return false;
     }
     session_.emplace(std::move(*lock));
+    // Only the session holding the folder writes its log there.
+    logFile_ = std::make_unique<engine::LogFile>((std::filesystem::path(options_.dataDir) / "runner.log").string());
   }
   auto& strings = engine_->Service<common::Strings>();
   if (!strings.Load(engine_->resources(), "English")) {

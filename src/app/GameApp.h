@@ -6,6 +6,7 @@
 #include "app/SessionLock.h"
 #include "common/Strings.h"
 #include "engine/Engine.h"
+#include "engine/LogFile.h"
 
 #include <memory>
 #include <optional>
@@ -35,6 +36,7 @@ class GameApp {
  private:
   Options options_;
   std::optional<SessionLock> session_;  // held until the engine is gone
+  std::unique_ptr<engine::LogFile> logFile_;  // hears the engine to its end
   std::unique_ptr<engine::Engine> engine_;
 };
 

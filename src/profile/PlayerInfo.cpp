@@ -724,6 +724,7 @@ bool PlayerInfo::Save() {
   }
   s_.saveCounter = state.saveCounter;
   dirty_ = false;
+  engine::Log::Info("Profile saved (save " + std::to_string(state.saveCounter) + ")");
   return true;
 }
 

@@ -1,5 +1,7 @@
 #include "engine/BackgroundWriter.h"
 #include "engine/Engine.h"
+#include "engine/FileUtil.h"
+#include "engine/LogFile.h"
 #include "engine/Log.h"
 #include "TestEngine.h"
 
@@ -80,4 +82,23 @@ TEST(Preferences, AFolderThatRefusesTheFileIsTriedLessAndLessOftenAndSaidOnce) {
     EXPECT_TRUE(log.Contains("written again"));
     fs::remove_all(blocker);
   }
+}
+
+TEST(LogFile, KeepsEveryLineWithItsLevelAndStaysBoundedByRotating) {
+  fs::path dir = fs::temp_directory_path() / ("runner-logfile-" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  const std::string path = (dir / "runner.log").string();
+  {
+    LogFile file(path, 400);
+    for (int i = 0; i < 40; ++i) Log::Warning("line " + std::to_string(i));
+    Log::Error("the last one");
+  }
+  std::string now = *ReadWholeFile(path), before = *ReadWholeFile(path + ".1");
+  EXPECT_NE(now.find("[error] the last one"), std::string::npos) << now;
+  EXPECT_NE(before.find("[warning] line "), std::string::npos) << before;
+  EXPECT_LE(now.size(), 400u);
+  EXPECT_LE(before.size(), 400u);
+  EXPECT_FALSE(fs::exists(path + ".2")) << "one older file, never more";
+  fs::remove_all(dir);
 }
