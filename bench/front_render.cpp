@@ -5,7 +5,11 @@
 // FrontGather is the front's own CPU work (reading the scene and the UI into
 // draw lists); FrontSubmit is handing those to GL and waiting for the
 // picture, which on this machine is the software rasteriser's time.
+#include "app/Options.h"
+#include "app/PlayScene.h"
+#include "common/Strings.h"
 #include "engine/Engine.h"
+#include "engine/ui/Font.h"
 #include "front/GlRenderer.h"
 #include "front/Showcase.h"
 #include "front/Window.h"
@@ -112,5 +116,39 @@ void FrontWholeFrame(benchmark::State& state) {
   Counters(state, rig);
 }
 BENCHMARK(FrontWholeFrame)->Unit(benchmark::kMillisecond);
+
+// The real play scene, as the window game has it: every piece variant in
+// the scene with the unused ones parked and switched off, no showcase
+// extras, the bot some way into a run, the HUD up. This is the figure the
+// window game pays per drawn frame on the CPU (its 60 Hz steps aside).
+struct PlayRig {
+  std::unique_ptr<engine::Engine> engine;
+  PlayRig() {
+    engine = std::make_unique<engine::Engine>(engine::EngineOptions{RUNNER_RESOURCE_DIR, "", 7});
+    engine->screen().width = 1280;
+    engine->screen().height = 720;
+    engine->Service<common::Strings>().Load(engine->resources(), "English");
+    app::Options o;
+    o.autoplay = true;
+    app::BuildPlayScene(*engine, o);
+    for (int i = 0; i < 60 * 30; ++i) engine->Frame(1.0 / 60);  // into the run
+  }
+};
+
+void FrontGatherPlayScene(benchmark::State& state) {
+  Rig& rig = TheRig();
+  if (!rig.ok) {
+    state.SkipWithError(("no GL window: " + rig.error).c_str());
+    return;
+  }
+  static PlayRig play;
+  for (auto _ : state) {
+    rig.renderer.Gather(*play.engine, 1280, 720);
+    benchmark::ClobberMemory();
+  }
+  rig.renderer.Submit(1280, 720);
+  Counters(state, rig);
+}
+BENCHMARK(FrontGatherPlayScene)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
