@@ -1,5 +1,6 @@
 #include "track/PieceAuthoring.h"
 
+#include "common/EnumNames.h"
 #include "track/PiecePath.h"
 #include "track/TrackStyle.h"
 
@@ -182,7 +183,7 @@ bool ComponentKindFromName(const std::string& name, PieceComponentKind& out) {
       {"RandomizerOne", PieceComponentKind::RandomizerOne},   {"RandomizerTarget", PieceComponentKind::RandomizerTarget},
       {"RandomizerHold", PieceComponentKind::RandomizerHold}, {"SpawnUpgrade", PieceComponentKind::SpawnUpgrade},
       {"SelectorOffset", PieceComponentKind::SelectorOffset}, {"Mirror", PieceComponentKind::Mirror},
-      {"ParticleSystem", PieceComponentKind::ParticleSystem},
+      {"ParticleSystem", PieceComponentKind::ParticleSystem}, {"Pickup", PieceComponentKind::Pickup},
   };
   for (const auto& [n, k] : kKinds)
     if (name == n) {
@@ -284,6 +285,15 @@ bool ParseNodeSpec(const json& j, NodeSpec& n, std::vector<std::string>& problem
       cs.mid = allow.find('M') != std::string::npos;
       cs.right = allow.find('R') != std::string::npos;
       cs.outTunnel = cj.value("outTunnel", true);
+      if (cs.kind == PieceComponentKind::Pickup) {
+        auto kind = common::ParseEnum<PropType>(cj.value("kind", std::string()));
+        if (!kind || !PickupKindIsPlaceable(*kind)) {
+          problems.push_back("object \"" + n.name + "\" has a pickup of an unknown kind");
+          ok = false;
+          continue;
+        }
+        cs.pickup = *kind;
+      }
       n.components.push_back(cs);
     }
   }
@@ -607,6 +617,21 @@ NodeSpec PowerUpSlot(const TrackStyle& st, bool outTunnel) {
   return n;
 }
 
+// A pickup lying in a lane, such as a jetpack.
+NodeSpec PickupSpot(const TrackStyle& st, PropType kind) {
+  NodeSpec n;
+  n.name = std::string(common::EnumName(kind));
+  n.position = Vec3(0.0f, 6.0f, 0.0f);
+  ComponentSpec c = Comp(PieceComponentKind::Pickup);
+  c.pickup = kind;
+  n.components.push_back(c);
+  std::string mat = st.Material("Marker");
+  n.Add(Visual("Tank", MeshKind::Capsule, Vec3(3.0f, 7.0f, 3.0f), Vec3(-2.0f, 0.0f, 0.0f), {0.85f, 0.85f, 0.9f, 1.0f}, mat));
+  n.Add(Visual("Tank", MeshKind::Capsule, Vec3(3.0f, 7.0f, 3.0f), Vec3(2.0f, 0.0f, 0.0f), {0.85f, 0.85f, 0.9f, 1.0f}, mat));
+  n.Add(Visual("Flame", MeshKind::Sphere, Vec3(2.5f), Vec3(0.0f, -4.5f, 0.0f), {1.0f, 0.5f, 0.1f, 1.0f}, mat));
+  return n;
+}
+
 // ---------------------------------------------------------------------------
 // Rows and groups
 
@@ -764,7 +789,7 @@ void ExpandItem(Ctx& ctx, const json& item, NodeSpec& parent, const Placing& at)
   }
   static const std::set<std::string> kKeys = {"z",    "row",   "coins",  "to",       "step",     "height", "arc",
                                               "powerup", "outTunnel", "pick", "hold", "mirror", "anyLane",
-                                              "checkpoint", "tutorialVolume", "length"};
+                                              "checkpoint", "tutorialVolume", "length", "pickup", "lane"};
   for (auto it = item.begin(); it != item.end(); ++it)
     if (!kKeys.count(it.key())) ctx.Problem("row item has an unknown member \"" + it.key() + "\"");
   Placing inner = at;
@@ -783,6 +808,15 @@ void ExpandItem(Ctx& ctx, const json& item, NodeSpec& parent, const Placing& at)
       return;
     }
     parent.Add(At(PowerUpSlot(ctx.StyleAt(z), item.value("outTunnel", true)), *at.path, z, LaneX(lane)));
+  } else if (item.contains("pickup")) {
+    float z = ItemZ(ctx, item);
+    int lane = item.value("lane", 1);
+    auto kind = common::ParseEnum<PropType>(item["pickup"].is_string() ? item["pickup"].get<std::string>() : std::string());
+    if (!kind || !PickupKindIsPlaceable(*kind) || lane < 0 || lane > 2) {
+      ctx.Problem("pickup needs a kind that has a pickup and a lane 0, 1 or 2");
+      return;
+    }
+    parent.Add(At(PickupSpot(ctx.StyleAt(z), *kind), *at.path, z, LaneX(lane), 6.0f));
   } else if (item.contains("pick") || item.contains("hold")) {
     bool hold = item.contains("hold");
     const json& alts = hold ? item["hold"] : item["pick"];

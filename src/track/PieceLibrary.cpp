@@ -7,6 +7,7 @@
 #include "engine/physics/Collider.h"
 #include "track/CheckPoint.h"
 #include "track/FlagObject.h"
+#include "pickups/PowerupPickups.h"
 #include "track/Mirror.h"
 #include "track/ObjPlaceholder.h"
 #include "track/PieceAuthoring.h"
@@ -57,6 +58,7 @@ void AddComponents(engine::GameObject* go, const NodeSpec& n) {
         s->mysteryBox = ChildNamed(go, "mysteryBox");
         s->gem = ChildNamed(go, "gem");
         s->outTunnel = c.outTunnel;
+        s->EquipPickups();
         break;
       }
       case PieceComponentKind::SelectorOffset: {
@@ -65,6 +67,7 @@ void AddComponents(engine::GameObject* go, const NodeSpec& n) {
         break;
       }
       case PieceComponentKind::Mirror: go->AddComponent<Mirror>(); break;
+      case PieceComponentKind::Pickup: AddPickup(go, c.pickup); break;
       case PieceComponentKind::ParticleSystem: {
         auto* p = go->AddComponent<engine::ParticleSystem>();
         p->loop = true;

@@ -7,6 +7,7 @@
 #include "engine/Math.h"
 #include "engine/Renderer.h"
 #include "engine/physics/Collider.h"
+#include "pickups/PropType.h"
 #include "track/CheckPoint.h"
 #include "track/TrackTypes.h"
 
@@ -46,6 +47,7 @@ enum class PieceComponentKind {
   SelectorOffset,
   Mirror,
   ParticleSystem,
+  Pickup,
 };
 
 struct ComponentSpec {
@@ -56,6 +58,7 @@ struct ComponentSpec {
   bool left = true, mid = true, right = true;  // SelectorOffset
   bool outTunnel = true;                // SpawnUpgrade
   engine::Color color;                  // ParticleSystem
+  PropType pickup = PropType::_notset;  // Pickup: its kind
 };
 
 struct NodeSpec {
