@@ -170,7 +170,20 @@ const std::map<PropType, Upgrade>& Upgrades::Load(const engine::Resources& resou
 
 const std::map<PropType, Upgrade>& Upgrades::LoadText(std::string_view text, std::vector<std::string>* problems) {
   upgrades_.clear();
-  json doc = json::parse(text, nullptr, false);
+  // The reader keeps the last of two equal names; the catalogue keeps the
+  // first, so repeats are dropped (and told) while reading.
+  std::vector<std::string> seen;
+  json::parser_callback_t firstOnly = [&](int depth, json::parse_event_t event, json& parsed) {
+    if (depth != 1 || event != json::parse_event_t::key) return true;
+    std::string key = parsed.get<std::string>();
+    if (std::find(seen.begin(), seen.end(), key) != seen.end()) {
+      Report(problems, "\"" + key + "\" is listed twice; the first entry stands");
+      return false;
+    }
+    seen.push_back(key);
+    return true;
+  };
+  json doc = json::parse(text, firstOnly, false);
   if (doc.is_discarded() || !doc.is_object()) {
     Report(problems, "is not a JSON object");
     return upgrades_;
@@ -179,10 +192,6 @@ const std::map<PropType, Upgrade>& Upgrades::LoadText(std::string_view text, std
     std::optional<PropType> type = common::ParseEnum<PropType>(it.key());
     if (!type || *type == PropType::_notset) {
       Report(problems, "\"" + it.key() + "\" is not a power-up kind; skipped");
-      continue;
-    }
-    if (upgrades_.count(*type)) {
-      Report(problems, "\"" + it.key() + "\" is listed twice; the first entry stands");
       continue;
     }
     if (!it->is_string()) {
