@@ -9,6 +9,8 @@
 #include "track/FlagObject.h"
 #include "pickups/PowerupPickups.h"
 #include "track/Mirror.h"
+#include "track/MovingCoin.h"
+#include "track/MovingTrain.h"
 #include "track/ObjPlaceholder.h"
 #include "track/PieceAuthoring.h"
 #include "track/Randomizer.h"
@@ -68,6 +70,21 @@ void AddComponents(engine::GameObject* go, const NodeSpec& n) {
       }
       case PieceComponentKind::Mirror: go->AddComponent<Mirror>(); break;
       case PieceComponentKind::Pickup: AddPickup(go, c.pickup); break;
+      case PieceComponentKind::MovingTrain: {
+        TrackObject::For(go);
+        auto* t = go->AddComponent<MovingTrain>();
+        t->direction = static_cast<MovingTrain::Direction>(c.direction);
+        t->speed = c.speed;
+        t->trainCount = c.trainCount;
+        t->willStop = c.willStop;
+        t->stopDistance = c.stopDistance;
+        break;
+      }
+      case PieceComponentKind::MovingCoin: {
+        TrackObject::For(go);
+        go->AddComponent<MovingCoin>()->speed = c.speed;
+        break;
+      }
       case PieceComponentKind::ParticleSystem: {
         auto* p = go->AddComponent<engine::ParticleSystem>();
         p->loop = true;

@@ -48,6 +48,8 @@ enum class PieceComponentKind {
   Mirror,
   ParticleSystem,
   Pickup,
+  MovingTrain,
+  MovingCoin,
 };
 
 struct ComponentSpec {
@@ -59,6 +61,11 @@ struct ComponentSpec {
   bool outTunnel = true;                // SpawnUpgrade
   engine::Color color;                  // ParticleSystem
   PropType pickup = PropType::_notset;  // Pickup: its kind
+  int direction = 0;                    // MovingTrain: vertical 0, acrossLTR 1, acrossRTL 2
+  float speed = 1.0f;                   // MovingTrain, MovingCoin: a multiple of the runner's speed
+  float trainCount = 3.0f;              // MovingTrain
+  bool willStop = false;                // MovingTrain
+  float stopDistance = 100.0f;          // MovingTrain
 };
 
 struct NodeSpec {
