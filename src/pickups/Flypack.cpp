@@ -101,11 +101,13 @@ engine::Routine Flypack::Begin() {
     character->MoveForwardMixture();
     float t = std::clamp(ratio, 0.0f, 1.0f);
     float smooth = t * t * (3.0f - 2.0f * t);
-    float height = startHeight + (flyHeight - startHeight) * smooth;
+    // Heights are above the track under the runner: the track climbs and falls.
+    const float ground = character->currentPosition.y;
+    float height = startHeight + (ground + flyHeight - startHeight) * smooth;
     engine::Vec3 p = character->transform()->position();
     character->transform()->SetPosition({p.x, height, p.z});
     if (camera) camera->OnLateUpdate(false);
-    if (!brokeCeiling && height > hitCeilingZPosition && character->IsInsideSubway()) {
+    if (!brokeCeiling && height - ground > hitCeilingZPosition && character->IsInsideSubway()) {
       brokeCeiling = true;
       ++ceilingBreaks;
       if (ceilingBrickExpolsion) {
@@ -141,7 +143,7 @@ engine::Routine Flypack::Begin() {
     game->HandleControls();
     character->MoveForwardMixture();
     engine::Vec3 p = character->transform()->position();
-    character->transform()->SetPosition({p.x, flyHeight, p.z});
+    character->transform()->SetPosition({p.x, character->currentPosition.y + flyHeight, p.z});
     if (camera) camera->OnLateUpdate(false);
     game->UpdateMeters();
     co_await engine::NextFrame{};
