@@ -4,6 +4,7 @@
 #include "engine/GameObject.h"
 #include "engine/physics/Collider.h"
 #include "pickups/IPickup.h"
+#include "track/MovingTrain.h"
 #include "track/Track.h"
 #include "track/TrackPiece.h"
 
@@ -37,6 +38,47 @@ float Along(const std::vector<Vec3>& pts, size_t from, size_t to) {
   float d = 0.0f;
   for (size_t i = from + 1; i <= to && i < pts.size(); ++i) d += glm::length(pts[i] - pts[i - 1]);
   return d;
+}
+
+// The moving train whose body holds this collider, if any.
+const MovingTrain* MovingBody(const engine::Collider* c) {
+  const engine::Transform* parent = c->gameObject()->transform()->parent();
+  const MovingTrain* t = parent ? parent->gameObject()->GetComponent<MovingTrain>() : nullptr;
+  return t && t->train == c->gameObject()->transform() ? t : nullptr;
+}
+
+// Where a moving train's body meets the runner, as boxes over the runner's
+// distance along the leg: at each distance the body stands at a closed-form
+// place, so the stretches where it covers the runner's place are exact.
+// `atSpot` is the body at its spot; it moves along the train's own axis
+// (alongS, alongU per unit of shift in leg terms).
+void SweepMovingTrain(Leg& leg, const MovingTrain& t, float spotS, float alongS, float alongU, const Box& atSpot) {
+  constexpr float kStep = 2.0f;
+  bool in = false;
+  Box run = atSpot;
+  for (float s = spotS - 1600.0f; s <= spotS + 400.0f; s += kStep) {
+    float d = spotS - s - (t.willStop ? t.stopDistance : 0.0f);
+    float shift = t.willStop && d <= 0.0f ? 0.0f : d * t.speed;
+    float s0 = atSpot.s0 + alongS * shift, s1 = atSpot.s1 + alongS * shift;
+    float u0 = atSpot.u0 + alongU * shift, u1 = atSpot.u1 + alongU * shift;
+    bool covers = s >= s0 && s <= s1 && u0 < kBesideTrack && u1 > -kBesideTrack;
+    if (covers && !in) {
+      in = true;
+      run.s0 = s;
+      run.u0 = u0;
+      run.u1 = u1;
+    }
+    if (covers) {
+      run.s1 = s + kStep;
+      run.u0 = std::min(run.u0, u0);
+      run.u1 = std::max(run.u1, u1);
+    }
+    if (!covers && in) {
+      in = false;
+      leg.boxes.push_back(run);
+    }
+  }
+  if (in) leg.boxes.push_back(run);
 }
 
 }  // namespace
@@ -92,6 +134,10 @@ void CorridorBuilder::MapObstacles(Leg& leg, const TrackPiece* piece, size_t fir
       box.center = b.center;
       box.half = b.extents;
     }
+    // A moving train is seen where it will be, not where it is: its body
+    // is mapped at its spot and swept below by the runner's distance.
+    const MovingTrain* moving = MovingBody(c);
+    if (moving) box.center -= moving->train->position() - moving->transform()->position();
     // The nearest point of the part's centre line, seen from above:
     // obstacles stand upright on a slope, so "how far along" and "how high"
     // are measured along the ground and straight up.
@@ -138,6 +184,14 @@ void CorridorBuilder::MapObstacles(Leg& leg, const TrackPiece* piece, size_t fir
     if (flatLen > 1e-4f) eh += std::fabs(seg.y) / flatLen * es;
     es *= stretch;
 
+    if (moving) {
+      Vec3 axis = moving->transform()->forward();
+      Vec3 spotRel = moving->transform()->position() - onLine;
+      float spotS = leg.cum[bestSeg] + (leg.cum[bestSeg + 1] - leg.cum[bestSeg]) * bestT + glm::dot(spotRel, forward) * stretch;
+      SweepMovingTrain(leg, *moving, spotS, glm::dot(axis, forward) * stretch, glm::dot(axis, r),
+                       {bestS - es, bestS + es, u - eu, u + eu, h - eh, h + eh, pc.kind, c, piece});
+      continue;
+    }
     if (std::fabs(u) - eu > kBesideTrack) continue;
     if (pc.kind == BoxKind::Gap && h + eh < -12.0f) continue;  // a catch volume far below, not a hole
     leg.boxes.push_back({bestS - es, bestS + es, u - eu, u + eu, h - eh, h + eh, pc.kind, c, piece});
