@@ -4,7 +4,9 @@
 #include "engine/GameObject.h"
 #include "engine/physics/Collider.h"
 #include "pickups/IPickup.h"
+#include "track/MovingCoin.h"
 #include "track/MovingTrain.h"
+#include "track/ObjPlaceholder.h"
 #include "track/Track.h"
 #include "track/TrackPiece.h"
 
@@ -118,7 +120,55 @@ void CorridorBuilder::AppendPart(Leg& leg, const TrackPiece* piece, const std::v
     leg.cum.push_back(d);
   }
   if (first > 0) --first;  // the part starts where the leg was
-  if (map) MapObstacles(leg, piece, first);
+  if (map) {
+    MapObstacles(leg, piece, first);
+    MapTargets(leg, piece, first);
+  }
+}
+
+const CorridorBuilder::PiecePickups& CorridorBuilder::PickupsOf(const TrackPiece* piece) {
+  auto it = pickups_.find(piece);
+  if (it != pickups_.end()) return it->second;
+  PiecePickups p;
+  for (ObjPlaceholder* o : piece->gameObject()->GetComponentsInChildren<ObjPlaceholder>(true))
+    // A sliding row's coins are not where they will be met; they come to the runner anyway.
+    if (!o->gameObject()->GetComponentInParent<MovingCoin>(true)) p.spots.push_back(o);
+  for (IPickup* i : piece->gameObject()->GetComponentsInChildren<IPickup>(true)) p.own.push_back(i);
+  return pickups_.emplace(piece, std::move(p)).first->second;
+}
+
+void CorridorBuilder::MapTargets(Leg& leg, const TrackPiece* piece, size_t firstPoint) {
+  if (leg.points.size() < 2) return;
+  auto flat = [](const Vec3& v) { return Vec3(v.x, 0.0f, v.z); };
+  auto add = [&](const Vec3& p, float worth) {
+    float best = engine::kInfinity, bestS = 0.0f, bestU = 0.0f, bestH = 0.0f;
+    for (size_t i = firstPoint; i + 1 < leg.points.size(); ++i) {
+      Vec3 a = leg.points[i], seg = leg.points[i + 1] - a;
+      Vec3 d = flat(seg);
+      float len2 = glm::dot(d, d);
+      if (len2 < kSamePoint * kSamePoint) continue;
+      float t = std::clamp(glm::dot(flat(p) - flat(a), d) / len2, 0.0f, 1.0f);
+      Vec3 on = a + seg * t;
+      float dist = glm::length(flat(p) - flat(on));
+      if (dist < best) {
+        best = dist;
+        Vec3 r = engine::Normalize(glm::cross(engine::kUp, d));
+        bestS = leg.cum[i] + (leg.cum[i + 1] - leg.cum[i]) * t;
+        bestU = glm::dot(p - on, r);
+        bestH = p.y - on.y;
+      }
+    }
+    if (best < kBesideTrack) leg.targets.push_back({bestS, bestU, bestH, worth});
+  };
+  const PiecePickups& pk = PickupsOf(piece);
+  for (const ObjPlaceholder* o : pk.spots) {
+    const engine::GameObject* coin = o->obj;
+    if (!coin || !coin->activeInHierarchy()) continue;
+    const IPickup* c = coin->GetComponent<IPickup>();
+    if (c && c->canPickup) add(coin->transform()->position(), 1.0f);
+  }
+  for (const IPickup* i : pk.own)
+    if (i->canPickup && i->gameObject()->activeInHierarchy()) add(i->transform()->position(), 25.0f);
 }
 
 void CorridorBuilder::MapObstacles(Leg& leg, const TrackPiece* piece, size_t firstPoint) {
@@ -217,6 +267,7 @@ void CorridorBuilder::Continue(Corridor& c, int legIndex, const TrackPiece* piec
       leg.points.push_back(path[2] + f * kCornerRunOn);
       leg.cum.push_back(leg.cum.back() + kCornerRunOn);
       MapObstacles(leg, piece, first);
+      MapTargets(leg, piece, first);
       leg.hasCorner = true;
       leg.corner.cornerS = before + Along(path, 0, 2);
       leg.corner.windowS = before + Along(path, 0, 1);
@@ -343,6 +394,7 @@ bool CorridorBuilder::Build(const Character& runner, const Track& track, float r
   for (Leg& l : out.legs) {
     l.ComputeBends();
     std::sort(l.boxes.begin(), l.boxes.end(), [](const Box& a, const Box& b) { return a.s0 < b.s0; });
+    std::sort(l.targets.begin(), l.targets.end(), [](const Target& a, const Target& b) { return a.s < b.s; });
     l.longestBox = 0.0f;
     for (const Box& b : l.boxes) l.longestBox = std::max(l.longestBox, b.s1 - b.s0);
   }

@@ -1,5 +1,7 @@
 #include "app/BotPlanner.h"
 
+#include <span>
+
 #include <algorithm>
 #include <cmath>
 
@@ -252,6 +254,29 @@ uint64_t Planner::Key(const SimState& s) {
   return h;
 }
 
+int Planner::LaneOf(const Model& m, const SimState& s) {
+  if (s.changing) return s.laneTarget;
+  return std::clamp(static_cast<int>(std::lround(s.u / m.spacing)) + 1, 0, m.lanes - 1);
+}
+
+int Planner::WantedLane(const Corridor& c, const Model& m, const SimState& s) {
+  const Leg& leg = c.legs[static_cast<size_t>(s.leg)];
+  // Far enough ahead that a lane change still gets there, near enough to matter.
+  const float from = s.s + 10.0f, to = s.s + std::max(80.0f, m.speed * 0.9f);
+  auto it = std::lower_bound(leg.targets.begin(), leg.targets.end(), from,
+                             [](const Target& t, float v) { return t.s < v; });
+  float bestScore = -1e9f;
+  int lane = -1;
+  for (; it != leg.targets.end() && it->s <= to; ++it) {
+    if (it->h > 12.0f) continue;  // up an arc: only a jump at the right moment takes it
+    float score = it->worth - (it->s - s.s) / 40.0f;
+    if (score <= bestScore) continue;
+    bestScore = score;
+    lane = std::clamp(static_cast<int>(std::lround(it->u / m.spacing)) + 1, 0, m.lanes - 1);
+  }
+  return lane;
+}
+
 int Planner::Dfs(SimState s) {
   TurnRule& rule = rule_;
   bool fork = false;
@@ -268,10 +293,17 @@ int Planner::Dfs(SimState s) {
   uint64_t key = Key(s);
   if (auto it = memo_.find(key); it != memo_.end()) return it->second.survived;
   ++nodes_;
+  // Of the ways that live as long, the first tried wins: towards the
+  // pickups ahead when there are some, otherwise doing nothing.
   static constexpr Act kOrder[] = {Act::None, Act::Jump, Act::Left, Act::Right, Act::Roll};
+  static constexpr Act kToLeft[] = {Act::Left, Act::None, Act::Jump, Act::Right, Act::Roll};
+  static constexpr Act kToRight[] = {Act::Right, Act::None, Act::Jump, Act::Left, Act::Roll};
+  int wanted = decision && seek_ ? WantedLane(*c_, *m_, s) : -1;
+  int lane = LaneOf(*m_, s);
+  const Act* order = wanted < 0 || wanted == lane ? kOrder : wanted < lane ? kToLeft : kToRight;
   int best = -1;
   Act bestAct = Act::None;
-  for (Act a : kOrder) {
+  for (Act a : std::span<const Act>(order, 5)) {
     if (a != Act::None && (!decision || nodes_ > budget_)) break;
     // At a fork's draw the plan has to hold whichever branch comes.
     int r = horizon_;
@@ -310,11 +342,31 @@ Plan Planner::Search(const Corridor& c, const Model& m, const SimState& start, i
   rule_ = rule;
   horizon_ = horizon;
   firstAction_ = std::max(firstAction, start.k);
+  // Safety first: the plain search; only when it lives through the whole
+  // horizon, a second one that heads for the pickups ahead, kept when it
+  // lives as long.
+  seek_ = false;
   nodes_ = 0;
   budget_ = budget;
   memo_.clear();
+  int plain = Dfs(start);
+  int plainNodes = nodes_;
+  if (plain >= horizon) {
+    seek_ = true;
+    nodes_ = 0;
+    budget_ = budget / 4;
+    memo_.clear();
+    if (Dfs(start) < horizon) {
+      seek_ = false;
+      nodes_ = 0;
+      budget_ = budget;
+      memo_.clear();
+      Dfs(start);
+    }
+    nodes_ += plainNodes;
+  }
   Plan plan;
-  plan.survived = Dfs(start);
+  plan.survived = plain;
   // Read the choices back along the way they lead.
   SimState s = start;
   while (s.k < horizon && !s.dead && !s.beyond) {

@@ -99,6 +99,10 @@ class Planner {
     Act best;
   };
   int Dfs(SimState s);
+  // The lane the runner is in or heading for, and the lane of the pickup
+  // worth heading for a little way ahead (-1: none).
+  static int LaneOf(const Model& m, const SimState& s);
+  static int WantedLane(const Corridor& c, const Model& m, const SimState& s);
   static uint64_t Key(const SimState& s);
 
   const Corridor* c_ = nullptr;
@@ -108,6 +112,7 @@ class Planner {
   int firstAction_ = 1;
   int nodes_ = 0;
   int budget_ = 0;
+  bool seek_ = false;  // this pass heads for pickups
   std::unordered_map<uint64_t, Entry> memo_;
 };
 
