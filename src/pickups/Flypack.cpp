@@ -75,6 +75,7 @@ engine::Routine Flypack::Begin() {
   flypackSpeed = game->currentLevelSpeed * speedup;
   flyAheadDistance = flypackSpeed * flyAheadDuration;
   flypackDistance = flypackSpeed * flyingDuration + flyAheadDistance;
+  requestedDistance = flypackDistance;
   Track* track = game->track;
   float laid = track ? track->LayJetpackPieces(character->z, flypackDistance, false) : flypackDistance;
   flypackDistance = laid - 2.0f * stopBeforeLandingChunkDistance;
@@ -87,8 +88,8 @@ engine::Routine Flypack::Begin() {
   game->currentSpeed = flypackSpeed;
 
   // A flight with no time in it (no duration, no speed, or no track to fly
-  // over) comes down at once instead of hanging in the air.
-  if (!(extendedFlyDuration > 0.0f) || !(flypackSpeed > 0.0f)) {
+  // over) comes down at once instead of hanging in the air for ever.
+  if (!(flyingDuration > 0.0f) || !(extendedFlyDuration > 0.0f) || !(flypackSpeed > 0.0f)) {
     Land();
     co_return;
   }

@@ -41,6 +41,7 @@ class Flypack : public CharacterState {
   float flyingDuration = 0.0f;
   float flyAheadDistance = 0.0f;
   float flypackDistance = 0.0f;
+  float requestedDistance = 0.0f;  // what the flight asked the track to lay
   float extendedFlyDuration = 0.0f;
   float startTime = 0.0f;
   bool deactivateTurboHeadstart = false;
