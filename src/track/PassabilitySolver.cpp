@@ -511,6 +511,38 @@ std::vector<Cluster> MakeClusters(const Grid& g, const std::vector<Group>& group
 
 }  // namespace
 
+// The flight's figures (the jetpack): its height above the track and how far
+// before the landing stretch it ends.
+constexpr float kFlyHeight = 95.0f;
+constexpr float kFlightEndsBefore = 100.0f;
+
+// Whether a runner with its feet at `feet` and lateral x at step i touches
+// a deadly item.
+bool FallMeets(const Grid& g, int i, const Alt& items, const RunnerEnvelope& env, float x, float feet) {
+  const PathFrame& f = g.frames[static_cast<size_t>(i)];
+  for (const Item& item : items) {
+    if (item.kind != ItemKind::Deadly) continue;
+    const Obb box = item.At(f.position);
+    if (glm::length(box.center - f.position) > item.radius + env.halfDepth + kTrackHalfWidth + env.halfWidth + 2.0f) continue;
+    float sMin = 1e9f, sMax = -1e9f, lMin = 1e9f, lMax = -1e9f, hMin = 1e9f, hMax = -1e9f;
+    for (int c = 0; c < 8; ++c) {
+      Vec3 local((c & 1) ? box.half.x : -box.half.x, (c & 2) ? box.half.y : -box.half.y, (c & 4) ? box.half.z : -box.half.z);
+      Vec3 d = box.ToWorld(local) - f.position;
+      float s = glm::dot(d, f.forward), l = glm::dot(d, f.right);
+      sMin = std::min(sMin, s);
+      sMax = std::max(sMax, s);
+      lMin = std::min(lMin, l);
+      lMax = std::max(lMax, l);
+      hMin = std::min(hMin, d.y);
+      hMax = std::max(hMax, d.y);
+    }
+    if (sMax < -env.halfDepth || sMin > env.halfDepth) continue;
+    if (lMax <= x - env.halfWidth || lMin >= x + env.halfWidth) continue;
+    if (feet < hMax + env.clearance && feet + env.standHeight > hMin) return true;
+  }
+  return false;
+}
+
 PassabilitySolver::PassabilitySolver(RunnerEnvelope envelope, std::vector<float> speeds)
     : envelope_(envelope), speeds_(std::move(speeds)) {}
 
@@ -704,6 +736,36 @@ SolverResult PassabilitySolver::Check(const TrackPiece& piece) const {
       w = run(mainCheck, 0, resetStep, turn, "run-in");
     } else {
       w = run(mainCheck, 0, mainCheck.grid.steps - 1, w, "path");
+    }
+    // A landing stretch after a flight: the runner comes down from the
+    // flying height, falling from where the flight ends (a margin before
+    // this piece) at the running speed, in whichever lane it flew in. The
+    // fall must meet nothing and every lane must lead on from where it
+    // touches down.
+    if (piece.IsJetpackLanding()) {
+      const Grid& g = mainCheck.grid;
+      float fallTime = std::sqrt(2.0f * kFlyHeight / env.gravity);
+      float landS = speed * fallTime - kFlightEndsBefore;
+      if (landS > main.length() - 8.0f) {
+        problem("a runner coming down from the jetpack lands beyond the piece" + at);
+      } else {
+        int landStep = std::clamp(static_cast<int>(std::lround(std::max(landS, 0.0f) / g.ds)), 0, g.steps - 1);
+        Alt falling = baseObstacles;
+        for (const Cluster& c : mainCheck.clusters)
+          for (const Alt& a : c.alts) falling.insert(falling.end(), a.begin(), a.end());
+        for (int i = 0; i <= landStep; ++i) {
+          float t = (g.S(i) + kFlightEndsBefore) / speed;
+          float feet = std::max(0.0f, kFlyHeight - 0.5f * env.gravity * t * t);
+          for (int l = 0; l < 3; ++l)
+            if (FallMeets(g, i, falling, env, g.latX[static_cast<size_t>(l)], feet))
+              problem("a runner coming down from the jetpack in lane " + std::to_string(l) + " meets an obstacle near z " +
+                      Fmt(g.S(i)) + at);
+        }
+        WSet after = run(mainCheck, landStep, g.steps - 1, goal(mainCheck.grid), "after the jetpack landing");
+        for (int l = 0; l < 3; ++l)
+          if (!(after[static_cast<size_t>(l)] & 1))
+            problem("a runner touching down from the jetpack in lane " + std::to_string(l) + " cannot get through" + at);
+      }
     }
     // A runner comes in standing or rolling, in any lane.
     for (int l = 0; l < 3; ++l)

@@ -155,3 +155,27 @@ TEST(MovingTrainProof, TheProofFollowsTheTrainsMotion) {
 }
 
 }  // namespace
+
+TEST(MovingTrainProof, AJetpackLandingIsProvedForTheFallAndTheTouchDown) {
+  struct Case {
+    const char* name;
+    const char* rows;
+    bool passable;
+  };
+  const Case cases[] = {
+      {"a clear landing", R"([{"z": 200, "row": "J . J"}])", true},
+      // A ground runner steps round a wall in one lane; one coming down in it cannot.
+      {"a wall where the runner comes down", R"([{"z": 40, "row": "W . ."}])", false},
+      {"walls right after the touch-down in two lanes", R"([{"z": 140, "row": "W W ."}])", false},
+  };
+  for (const Case& c : cases) {
+    TrackWorld world;
+    TrackPiece* piece = world.BuildOne(std::string("{\"name\": \"Case\", \"type\": \"ForestJetpackLanding\", "
+                                                   "\"length\": 300, \"rows\": ") + c.rows + "}");
+    ASSERT_NE(piece, nullptr) << c.name;
+    SolverResult r = PassabilitySolver().Check(*piece);
+    std::string why;
+    for (const std::string& p : r.problems) why += "\n  " + p;
+    EXPECT_EQ(r.passable, c.passable) << c.name << why;
+  }
+}
