@@ -4,6 +4,9 @@
 #include "engine/GameObject.h"
 #include "engine/physics/Collider.h"
 #include "pickups/IPickup.h"
+#include "track/MovingCoin.h"
+#include "track/MovingTrain.h"
+#include "track/ObjPlaceholder.h"
 #include "track/Track.h"
 #include "track/TrackPiece.h"
 
@@ -37,6 +40,47 @@ float Along(const std::vector<Vec3>& pts, size_t from, size_t to) {
   float d = 0.0f;
   for (size_t i = from + 1; i <= to && i < pts.size(); ++i) d += glm::length(pts[i] - pts[i - 1]);
   return d;
+}
+
+// The moving train whose body holds this collider, if any.
+const MovingTrain* MovingBody(const engine::Collider* c) {
+  const engine::Transform* parent = c->gameObject()->transform()->parent();
+  const MovingTrain* t = parent ? parent->gameObject()->GetComponent<MovingTrain>() : nullptr;
+  return t && t->train == c->gameObject()->transform() ? t : nullptr;
+}
+
+// Where a moving train's body meets the runner, as boxes over the runner's
+// distance along the leg: at each distance the body stands at a closed-form
+// place, so the stretches where it covers the runner's place are exact.
+// `atSpot` is the body at its spot; it moves along the train's own axis
+// (alongS, alongU per unit of shift in leg terms).
+void SweepMovingTrain(Leg& leg, const MovingTrain& t, float spotS, float alongS, float alongU, const Box& atSpot) {
+  constexpr float kStep = 2.0f;
+  bool in = false;
+  Box run = atSpot;
+  for (float s = spotS - 1600.0f; s <= spotS + 400.0f; s += kStep) {
+    float d = spotS - s - (t.willStop ? t.stopDistance : 0.0f);
+    float shift = t.willStop && d <= 0.0f ? 0.0f : d * t.speed;
+    float s0 = atSpot.s0 + alongS * shift, s1 = atSpot.s1 + alongS * shift;
+    float u0 = atSpot.u0 + alongU * shift, u1 = atSpot.u1 + alongU * shift;
+    bool covers = s >= s0 && s <= s1 && u0 < kBesideTrack && u1 > -kBesideTrack;
+    if (covers && !in) {
+      in = true;
+      run.s0 = s;
+      run.u0 = u0;
+      run.u1 = u1;
+    }
+    if (covers) {
+      run.s1 = s + kStep;
+      run.u0 = std::min(run.u0, u0);
+      run.u1 = std::max(run.u1, u1);
+    }
+    if (!covers && in) {
+      in = false;
+      leg.boxes.push_back(run);
+    }
+  }
+  if (in) leg.boxes.push_back(run);
 }
 
 }  // namespace
@@ -76,7 +120,55 @@ void CorridorBuilder::AppendPart(Leg& leg, const TrackPiece* piece, const std::v
     leg.cum.push_back(d);
   }
   if (first > 0) --first;  // the part starts where the leg was
-  if (map) MapObstacles(leg, piece, first);
+  if (map) {
+    MapObstacles(leg, piece, first);
+    MapTargets(leg, piece, first);
+  }
+}
+
+const CorridorBuilder::PiecePickups& CorridorBuilder::PickupsOf(const TrackPiece* piece) {
+  auto it = pickups_.find(piece);
+  if (it != pickups_.end()) return it->second;
+  PiecePickups p;
+  for (ObjPlaceholder* o : piece->gameObject()->GetComponentsInChildren<ObjPlaceholder>(true))
+    // A sliding row's coins are not where they will be met; they come to the runner anyway.
+    if (!o->gameObject()->GetComponentInParent<MovingCoin>(true)) p.spots.push_back(o);
+  for (IPickup* i : piece->gameObject()->GetComponentsInChildren<IPickup>(true)) p.own.push_back(i);
+  return pickups_.emplace(piece, std::move(p)).first->second;
+}
+
+void CorridorBuilder::MapTargets(Leg& leg, const TrackPiece* piece, size_t firstPoint) {
+  if (leg.points.size() < 2) return;
+  auto flat = [](const Vec3& v) { return Vec3(v.x, 0.0f, v.z); };
+  auto add = [&](const Vec3& p, float worth) {
+    float best = engine::kInfinity, bestS = 0.0f, bestU = 0.0f, bestH = 0.0f;
+    for (size_t i = firstPoint; i + 1 < leg.points.size(); ++i) {
+      Vec3 a = leg.points[i], seg = leg.points[i + 1] - a;
+      Vec3 d = flat(seg);
+      float len2 = glm::dot(d, d);
+      if (len2 < kSamePoint * kSamePoint) continue;
+      float t = std::clamp(glm::dot(flat(p) - flat(a), d) / len2, 0.0f, 1.0f);
+      Vec3 on = a + seg * t;
+      float dist = glm::length(flat(p) - flat(on));
+      if (dist < best) {
+        best = dist;
+        Vec3 r = engine::Normalize(glm::cross(engine::kUp, d));
+        bestS = leg.cum[i] + (leg.cum[i + 1] - leg.cum[i]) * t;
+        bestU = glm::dot(p - on, r);
+        bestH = p.y - on.y;
+      }
+    }
+    if (best < kBesideTrack) leg.targets.push_back({bestS, bestU, bestH, worth});
+  };
+  const PiecePickups& pk = PickupsOf(piece);
+  for (const ObjPlaceholder* o : pk.spots) {
+    const engine::GameObject* coin = o->obj;
+    if (!coin || !coin->activeInHierarchy()) continue;
+    const IPickup* c = coin->GetComponent<IPickup>();
+    if (c && c->canPickup) add(coin->transform()->position(), 1.0f);
+  }
+  for (const IPickup* i : pk.own)
+    if (i->canPickup && i->gameObject()->activeInHierarchy()) add(i->transform()->position(), 25.0f);
 }
 
 void CorridorBuilder::MapObstacles(Leg& leg, const TrackPiece* piece, size_t firstPoint) {
@@ -92,6 +184,10 @@ void CorridorBuilder::MapObstacles(Leg& leg, const TrackPiece* piece, size_t fir
       box.center = b.center;
       box.half = b.extents;
     }
+    // A moving train is seen where it will be, not where it is: its body
+    // is mapped at its spot and swept below by the runner's distance.
+    const MovingTrain* moving = MovingBody(c);
+    if (moving) box.center -= moving->train->position() - moving->transform()->position();
     // The nearest point of the part's centre line, seen from above:
     // obstacles stand upright on a slope, so "how far along" and "how high"
     // are measured along the ground and straight up.
@@ -138,6 +234,14 @@ void CorridorBuilder::MapObstacles(Leg& leg, const TrackPiece* piece, size_t fir
     if (flatLen > 1e-4f) eh += std::fabs(seg.y) / flatLen * es;
     es *= stretch;
 
+    if (moving) {
+      Vec3 axis = moving->transform()->forward();
+      Vec3 spotRel = moving->transform()->position() - onLine;
+      float spotS = leg.cum[bestSeg] + (leg.cum[bestSeg + 1] - leg.cum[bestSeg]) * bestT + glm::dot(spotRel, forward) * stretch;
+      SweepMovingTrain(leg, *moving, spotS, glm::dot(axis, forward) * stretch, glm::dot(axis, r),
+                       {bestS - es, bestS + es, u - eu, u + eu, h - eh, h + eh, pc.kind, c, piece});
+      continue;
+    }
     if (std::fabs(u) - eu > kBesideTrack) continue;
     if (pc.kind == BoxKind::Gap && h + eh < -12.0f) continue;  // a catch volume far below, not a hole
     leg.boxes.push_back({bestS - es, bestS + es, u - eu, u + eu, h - eh, h + eh, pc.kind, c, piece});
@@ -163,6 +267,7 @@ void CorridorBuilder::Continue(Corridor& c, int legIndex, const TrackPiece* piec
       leg.points.push_back(path[2] + f * kCornerRunOn);
       leg.cum.push_back(leg.cum.back() + kCornerRunOn);
       MapObstacles(leg, piece, first);
+      MapTargets(leg, piece, first);
       leg.hasCorner = true;
       leg.corner.cornerS = before + Along(path, 0, 2);
       leg.corner.windowS = before + Along(path, 0, 1);
@@ -289,6 +394,7 @@ bool CorridorBuilder::Build(const Character& runner, const Track& track, float r
   for (Leg& l : out.legs) {
     l.ComputeBends();
     std::sort(l.boxes.begin(), l.boxes.end(), [](const Box& a, const Box& b) { return a.s0 < b.s0; });
+    std::sort(l.targets.begin(), l.targets.end(), [](const Target& a, const Target& b) { return a.s < b.s; });
     l.longestBox = 0.0f;
     for (const Box& b : l.boxes) l.longestBox = std::max(l.longestBox, b.s1 - b.s0);
   }

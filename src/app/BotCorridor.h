@@ -16,6 +16,8 @@ namespace engine {
 class Collider;
 }
 class Character;
+class IPickup;
+class ObjPlaceholder;
 class Running;
 class Track;
 class TrackPiece;
@@ -31,6 +33,12 @@ struct Box {
   BoxKind kind;
   const engine::Collider* collider = nullptr;  // what it is, for reports
   const TrackPiece* piece = nullptr;
+};
+
+// Something worth running through: a coin, or a power-up (worth more).
+struct Target {
+  float s, u, h;
+  float worth;
 };
 
 // A square corner at the end of a leg.
@@ -55,6 +63,7 @@ struct Leg {
   std::vector<float> cum;     // distance along the leg at each point
   std::vector<float> bend;    // per segment: heading change per unit, right turns positive
   std::vector<Box> boxes;     // sorted by s0
+  std::vector<Target> targets;  // visible pickups, sorted by s
   float longestBox = 0.0f;    // s1 - s0 of the longest, for the range search
   std::vector<std::pair<float, float>> noLaneChange;  // a fork turns: lane commands are refused
   std::vector<Fork> forks;
@@ -101,6 +110,13 @@ class CorridorBuilder {
     BoxKind kind;
   };
   const std::vector<PieceCollider>& CollidersOf(const TrackPiece* piece);
+  // The piece's coin spots and its own pickups (power-up slots, jetpacks).
+  struct PiecePickups {
+    std::vector<const ObjPlaceholder*> spots;
+    std::vector<const IPickup*> own;
+  };
+  const PiecePickups& PickupsOf(const TrackPiece* piece);
+  void MapTargets(Leg& leg, const TrackPiece* piece, size_t firstPoint);
   // Appends a stretch of path to a leg, with the piece's obstacles on it.
   void AppendPart(Leg& leg, const TrackPiece* piece, const std::vector<engine::Vec3>& path, size_t from, size_t to,
                   bool map = true);
@@ -114,6 +130,7 @@ class CorridorBuilder {
   void MapCrossings(Corridor& c, const Track& track);
 
   std::unordered_map<const TrackPiece*, std::vector<PieceCollider>> colliders_;
+  std::unordered_map<const TrackPiece*, PiecePickups> pickups_;
   std::vector<const TrackPiece*> route_;
 };
 

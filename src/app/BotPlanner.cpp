@@ -252,6 +252,29 @@ uint64_t Planner::Key(const SimState& s) {
   return h;
 }
 
+int Planner::LaneOf(const Model& m, const SimState& s) {
+  if (s.changing) return s.laneTarget;
+  return std::clamp(static_cast<int>(std::lround(s.u / m.spacing)) + 1, 0, m.lanes - 1);
+}
+
+int Planner::WantedLane(const Corridor& c, const Model& m, const SimState& s) {
+  const Leg& leg = c.legs[static_cast<size_t>(s.leg)];
+  // Far enough ahead that a lane change still gets there, near enough to matter.
+  const float from = s.s + 10.0f, to = s.s + std::max(80.0f, m.speed * 0.9f);
+  auto it = std::lower_bound(leg.targets.begin(), leg.targets.end(), from,
+                             [](const Target& t, float v) { return t.s < v; });
+  float bestScore = -1e9f;
+  int lane = -1;
+  for (; it != leg.targets.end() && it->s <= to; ++it) {
+    if (it->h > 12.0f) continue;  // up an arc: only a jump at the right moment takes it
+    float score = it->worth - (it->s - s.s) / 40.0f;
+    if (score <= bestScore) continue;
+    bestScore = score;
+    lane = std::clamp(static_cast<int>(std::lround(it->u / m.spacing)) + 1, 0, m.lanes - 1);
+  }
+  return lane;
+}
+
 // Steps "do nothing" up to the next choice; the frames survived when the
 // way ends (or is known) before one, else -1 with s at the choice.
 int Planner::Descend(SimState& s, bool& decision, bool& fork) {
@@ -276,7 +299,25 @@ void Planner::Open(const SimState& s, bool decision, bool fork) {
   n.decision = decision;
   n.fork = fork;
   n.r = horizon_;
+  // Of the ways that live as long, the first tried wins: towards the
+  // pickups ahead when there are some, otherwise doing nothing.
+  static constexpr Act kOrder[] = {Act::None, Act::Jump, Act::Left, Act::Right, Act::Roll};
+  static constexpr Act kToLeft[] = {Act::Left, Act::None, Act::Jump, Act::Right, Act::Roll};
+  static constexpr Act kToRight[] = {Act::Right, Act::None, Act::Jump, Act::Left, Act::Roll};
+  int wanted = decision && seek_ ? WantedLane(*c_, *m_, s) : -1;
+  int lane = LaneOf(*m_, s);
+  n.order = wanted < 0 || wanted == lane ? kOrder : wanted < lane ? kToLeft : kToRight;
   stack_.push_back(n);
+}
+
+void Planner::StartPass() {
+  memo_.clear();
+  stack_.clear();
+  passStartNodes_ = nodes_;
+  SimState s = start_;
+  bool decision = false, fork = false;
+  result_ = Descend(s, decision, fork);
+  if (result_ < 0) Open(s, decision, fork);
 }
 
 // The search is a depth-first walk kept on its own stack, so it can stop
@@ -291,17 +332,13 @@ void Planner::Begin(const Corridor& c, const Model& m, const SimState& start, in
   firstAction_ = std::max(firstAction, start.k);
   nodes_ = 0;
   budget_ = budget;
-  memo_.clear();
-  stack_.clear();
+  fullBudget_ = budget;
+  seek_ = false;
   start_ = start;
-  SimState s = start;
-  bool decision = false, fork = false;
-  result_ = Descend(s, decision, fork);
-  if (result_ < 0) Open(s, decision, fork);
+  StartPass();
 }
 
 bool Planner::Continue(int states) {
-  static constexpr Act kOrder[] = {Act::None, Act::Jump, Act::Left, Act::Right, Act::Roll};
   const int stopAt = nodes_ + std::max(states, 1);
   // A child's answer goes to the state that opened it.
   auto answer = [this](int got) {
@@ -313,11 +350,31 @@ bool Planner::Continue(int states) {
     p.r = std::min(p.r, got);
     ++p.way;
   };
-  while (!stack_.empty()) {
+  for (;;) {
+    if (stack_.empty()) {
+      if (!seek_ && result_ >= horizon_) {
+        plainMemo_.swap(memo_);
+        plainResult_ = result_;
+        seek_ = true;
+        budget_ = fullBudget_ / 4;
+        StartPass();
+        continue;
+      }
+      if (seek_ && !plainMemo_.empty()) {
+        if (result_ < horizon_) {
+          memo_.swap(plainMemo_);
+          result_ = plainResult_;
+        }
+        plainMemo_.clear();
+      }
+      return true;
+    }
     if (nodes_ >= stopAt) return false;
     Node& n = stack_.back();
     bool finished = n.action >= 5 || n.best >= horizon_;
-    if (!finished && n.way == 0 && kOrder[n.action] != Act::None && (!n.decision || nodes_ > budget_)) finished = true;
+    if (!finished && n.way == 0 && n.order[n.action] != Act::None &&
+        (!n.decision || nodes_ - passStartNodes_ > budget_))
+      finished = true;
     if (finished) {
       memo_[n.key] = {static_cast<int16_t>(n.best), n.bestAct};
       int got = n.best;
@@ -325,7 +382,7 @@ bool Planner::Continue(int states) {
       answer(got);
       continue;
     }
-    Act a = kOrder[n.action];
+    Act a = n.order[n.action];
     if (n.way >= (n.fork ? 2 : 1)) {
       if (n.valid && n.r > n.best) {
         n.best = n.r;
@@ -361,7 +418,6 @@ bool Planner::Continue(int states) {
     n.r = std::min(n.r, got);
     ++n.way;
   }
-  return true;
 }
 
 Plan Planner::Result() const {

@@ -117,9 +117,16 @@ class Planner {
     bool valid = true;
     int best = -1;
     Act bestAct = Act::None;
+    const Act* order = nullptr;  // the swipes in the order they are tried
   };
   int Descend(SimState& s, bool& decision, bool& fork);
   void Open(const SimState& s, bool decision, bool fork);
+  // Starts a pass of the search from start_ with the memo emptied.
+  void StartPass();
+  // The lane the runner is in or heading for, and the lane of the pickup
+  // worth heading for a little way ahead (-1: none).
+  static int LaneOf(const Model& m, const SimState& s);
+  static int WantedLane(const Corridor& c, const Model& m, const SimState& s);
   static uint64_t Key(const SimState& s);
 
   const Corridor* c_ = nullptr;
@@ -129,6 +136,14 @@ class Planner {
   int firstAction_ = 1;
   int nodes_ = 0;
   int budget_ = 0;
+  int fullBudget_ = 0;
+  int passStartNodes_ = 0;
+  // Safety first: a plain pass; only when it lives through the whole
+  // horizon, a second pass that heads for the pickups ahead, kept when it
+  // lives as long. The plain pass's answers wait here meanwhile.
+  bool seek_ = false;
+  std::unordered_map<uint64_t, Entry> plainMemo_;
+  int plainResult_ = 0;
   std::unordered_map<uint64_t, Entry> memo_;
   std::vector<Node> stack_;
   SimState start_;

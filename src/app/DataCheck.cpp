@@ -5,6 +5,7 @@
 #include "common/Strings.h"
 #include "engine/Resources.h"
 #include "engine/physics/Layers.h"
+#include "pickups/Upgrades.h"
 #include "track/TrackDataCheck.h"
 #include "ui/UiComponents.h"
 
@@ -125,6 +126,11 @@ void RegisterAllDataChecks(DataCheck& check) {
       if (!value.is_string() || value.get<std::string>().empty())
         problems.push_back("layer " + key + " has no name");
     }
+  });
+  // The power-up catalogue: every kind the game asks for, a duration and a
+  // price for each level.
+  check.Register("Text/Upgrades", [](const std::string& text, std::vector<std::string>& problems) {
+    for (const std::string& p : Upgrades::Check(text)) problems.push_back(p);
   });
 }
 

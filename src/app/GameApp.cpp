@@ -109,6 +109,7 @@ int GameApp::RunHeadless() {
     double wallMs = std::chrono::duration<double, std::milli>(Clock::now() - begin).count();
     RunSummary* summary = engine_->scene().FindObjectOfType<RunSummary>();
     if (summary && !summary->RunInProgress().empty()) std::fprintf(stderr, "%s\n", summary->RunInProgress().c_str());
+    if (summary) summary->FinishInProgress();
     std::printf("{\"runs\":%d,\"frames\":%ld,\"wall_ms\":%.1f,\"worst_frame_us\":%.1f,\"first_frame_us\":%.1f,"
                 "\"start_ms\":%.1f,\"worst_frame_cpu_us\":%.1f}\n",
                 summary ? summary->runs : 0, done, wallMs, worstUs, firstUs, startMs, worstCpuUs);

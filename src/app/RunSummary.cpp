@@ -1,7 +1,9 @@
 #include "app/RunSummary.h"
 
 #include "character/Character.h"
+#include "common/EnumNames.h"
 #include "engine/Engine.h"
+#include "pickups/PickupEvents.h"
 #include "run/Game.h"
 #include "run/GameStats.h"
 
@@ -47,6 +49,11 @@ void RunSummary::Start() {
     startedAt_ = engine().time().time();
     endedAt_ = -1.0f;
     diedOf_ = "none";
+    powerups_.clear();
+  });
+  listeners += PickupEvents::Instance().OnPickedUp.Add([this](PropType kind) {
+    // Gems and letters have their own counters; boxes count as power-ups.
+    if (inRun_ && kind != PropType::gem && kind != PropType::letters) ++powerups_[std::string(common::EnumName(kind))];
   });
   listeners += Game::OnGameEnded.Add([this] { endedAt_ = engine().time().time(); });
   listeners += character->OnDeath.Add([this, character](Character::DeathAnimationType t, const std::string& name) {
@@ -66,20 +73,39 @@ std::string RunSummary::RunInProgress() const {
   return line;
 }
 
-void RunSummary::Finish() {
-  inRun_ = false;
-  ++runs;
+std::string RunSummary::RunLine(const char* diedOf, float seconds) const {
   const GameStats& stats = GameStats::Instance();
-  float end = endedAt_ >= 0.0f ? endedAt_ : engine().time().time();
-  char line[512];
+  std::string taken = "{";
+  for (const auto& [name, count] : powerups_)
+    taken += (taken.size() > 1 ? "," : "") + JsonString(name) + ":" + std::to_string(count);
+  taken += "}";
+  char line[640];
   std::snprintf(line, sizeof line,
-                "{\"seed\":%llu,\"run\":%d,\"distance_m\":%d,\"score\":%d,\"coins\":%d,\"died_of\":%s,\"sim_seconds\":%.2f}",
-                static_cast<unsigned long long>(seed), runs, static_cast<int>(stats.meters), stats.score(), stats.coins(),
-                JsonString(diedOf_).c_str(), end - startedAt_);
+                "{\"seed\":%llu,\"run\":%d,\"distance_m\":%d,\"score\":%d,\"coins\":%d,\"gems\":%d,\"powerups\":%s,"
+                "\"died_of\":%s,\"sim_seconds\":%.2f}",
+                static_cast<unsigned long long>(seed), runs + 1, static_cast<int>(stats.meters), stats.score(),
+                stats.coins(), stats.gems(), taken.c_str(), diedOf, seconds);
+  return line;
+}
+
+void RunSummary::Print(const std::string& line) const {
   if (print) {
     print(line);
   } else {
-    std::printf("%s\n", line);
+    std::printf("%s\n", line.c_str());
     std::fflush(stdout);
   }
+}
+
+void RunSummary::Finish() {
+  float end = endedAt_ >= 0.0f ? endedAt_ : engine().time().time();
+  Print(RunLine(JsonString(diedOf_).c_str(), end - startedAt_));
+  inRun_ = false;
+  ++runs;
+}
+
+void RunSummary::FinishInProgress() {
+  if (!inRun_) return;
+  Print(RunLine("null", engine().time().time() - startedAt_));
+  inRun_ = false;
 }

@@ -16,6 +16,7 @@
 #include "pickups/CharacterAttachmentCollection.h"
 #include "pickups/Helmet.h"
 #include "pickups/IPickup.h"
+#include "pickups/PickupParticles.h"
 #include "pickups/Shield.h"
 #include "progression/TasksManager.h"
 #include "run/Game.h"

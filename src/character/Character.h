@@ -255,6 +255,9 @@ class Character : public engine::Component {
   bool CanJump() const { return canJump; }
   void SetCanJump(bool v) { canJump = v; }
   bool IsInsideSubway() const { return isInsideSubway; }
+  // A sprint or a flight: the runner takes corners and forks by itself and
+  // its controller stays as the state set it.
+  bool AutoSteered() const;
   bool IsInsideUnderpass() const { return isInsideUnderpass; }
   bool IsAboveGround() const;
   int TrackIndex() const { return trackIndex; }

@@ -20,10 +20,6 @@ namespace {
 
 namespace clips = common::clips;
 
-// The coin streak climbs a major pentatonic scale: every step sounds good
-// against the last and against the music, however long the row.
-constexpr std::array<int, 11> kCoinSteps{0, 2, 4, 7, 9, 12, 14, 16, 19, 21, 24};
-
 struct LoopSetting {
   std::string_view clip;
   float volume;
@@ -39,11 +35,6 @@ constexpr std::array<LoopSetting, CharacterAudio::kLoops> kLoopSettings{
 CharacterAudio* CharacterAudio::Instance() {
   engine::Engine* e = engine::Engine::CurrentOrNull();
   return e ? e->FindCached<CharacterAudio>() : nullptr;
-}
-
-float CharacterAudio::CoinStepPitch(int step) {
-  step = std::clamp(step, 0, static_cast<int>(kCoinSteps.size()) - 1);
-  return std::exp2(static_cast<float>(kCoinSteps[static_cast<size_t>(step)]) / 12.0f);
 }
 
 void CharacterAudio::Start() {
@@ -91,9 +82,7 @@ void CharacterAudio::Listen() {
     PlayOneShot(clips::landing, landingVolume * std::min(1.0f, 0.5f + air), VariedPitch(0.95f, 1.05f));
   });
   GameStats& stats = GameStats::Instance();
-  lastCoins_ = stats.coins();
   lastGems_ = stats.gems();
-  listeners += stats.OnCoinsChanged.Add([this] { OnCoinsChanged(); });
 }
 
 bool CharacterAudio::InRun() const { return game_ && game_->IsInGame && !game_->isDead; }
@@ -106,20 +95,6 @@ float CharacterAudio::VariedPitch(float from, float to) {
 
 void CharacterAudio::PlayOneShot(std::string_view clip, float volume, float pitch) {
   engine().audio().QueueOneShot(std::string(clip), volume, pitch);
-}
-
-void CharacterAudio::OnCoinsChanged() {
-  int coins = GameStats::Instance().coins();
-  int gained = coins - lastCoins_;
-  lastCoins_ = coins;
-  // A reset, or coins counted in by the menu's staging: no pickup.
-  if (gained <= 0 || !InRun()) return;
-  float now = Now();
-  coinStep_ = now - lastCoinTime_ <= coinStreakWindow
-                  ? std::min(coinStep_ + 1, static_cast<int>(kCoinSteps.size()) - 1)
-                  : 0;
-  lastCoinTime_ = now;
-  PlayOneShot(clips::coinPickup, coinVolume, CoinStepPitch(coinStep_));
 }
 
 void CharacterAudio::Update() {

@@ -1,7 +1,6 @@
 // The runner's sounds: its moves (jump, roll, lane change, turn, landing),
-// the coins it picks up, with a pitch that climbs along a quick streak, the
-// power-ups it takes and the hum of those that last (shield, magnet,
-// jetpack, car). It only listens: to the runner's events, to the run
+// the gems (coins ring through the pickup feedback), the power-ups it takes
+// and the hum of those that last (shield, magnet, jetpack, car). It only listens: to the runner's events, to the run
 // statistics and to the power-up states, and plays through the engine's
 // audio state, so a headless run hears exactly what a speaker would.
 #pragma once
@@ -37,27 +36,21 @@ class CharacterAudio : public engine::Component {
   float laneChangeVolume = 0.5f;
   float turnVolume = 0.7f;
   float landingVolume = 0.6f;
-  float coinVolume = 0.55f;
+  float coinVolume = 0.55f;  // a gem's blip
   float powerUpVolume = 0.8f;
   float powerDownVolume = 0.7f;
-  // A coin within this many seconds of the last one climbs a step higher.
-  float coinStreakWindow = 0.4f;
   // Shorter hops (a step down off a ramp's end) land without a thud.
   float minAirTimeForLanding = 0.25f;
 
   void Start() override;
   void Update() override;
 
-  // The step of the streak the last coin reached, and the pitch of a step.
-  int coinStep() const { return coinStep_; }
-  static float CoinStepPitch(int step);
   engine::AudioSource* LoopSource(Loop loop) const { return loops_[static_cast<size_t>(loop)]; }
 
  private:
   void Listen();
   void PlayOneShot(std::string_view clip, float volume, float pitch = 1.0f);
   bool InRun() const;
-  void OnCoinsChanged();
   void FollowPowerups();
   void FollowLoops();
   bool WantsLoop(Loop loop) const;
@@ -68,11 +61,7 @@ class CharacterAudio : public engine::Component {
   Game* game_ = nullptr;
   bool listening_ = false;
   std::array<engine::AudioSource*, kLoops> loops_{};
-  // Coins.
-  int lastCoins_ = 0;
   int lastGems_ = 0;
-  int coinStep_ = 0;
-  float lastCoinTime_ = -1e9f;
   // Air time, for the landing.
   float leftGroundAt_ = -1.0f;
   // Power-ups seen last frame, held so a new pickup is a new pointer.

@@ -34,6 +34,10 @@ void EnsurePath(TrackPiece* piece) {
 
 }  // namespace
 
+bool Character::AutoSteered() const {
+  return game && (game->IsInSprintMode() || (game->flypack && game->flypack->isActive));
+}
+
 TrackPiece* Character::NextOnPath(const TrackPiece* piece) {
   if (!piece) return nullptr;
   return piece->UseAlternaterGeneratedPath && piece->Alternate_NextTrackPiece ? piece->Alternate_NextTrackPiece
@@ -77,7 +81,7 @@ void Character::CalcPointAlongTrackPiece(TrackPiece* piece, float previousY, Vec
   Vec3 pos = transform()->position();
   pointAlongTrack = Vec3(pos.x, previousY, pos.z) + forwardDirection * step;
 
-  bool sprint = game && game->IsInSprintMode();
+  bool sprint = AutoSteered();
   if (OnTrackPiece->IsSquare() && !sprint) {
     autoTurn = false;
   } else if (sprint) {
@@ -221,7 +225,7 @@ void Character::ChooseNextTrackPiece(TrackPiece* rootPiece) {
   canTurnAtSqureTurn = false;
   if (rootPiece) {
     if (characterCamera) characterCamera->SmoothRotationSpeed = rootPiece->IsSquare() ? 15.0f : turnSmoothRotationSpeed;
-    bool sprint = game && game->IsInSprintMode();
+    bool sprint = AutoSteered();
     if (rootPiece->IsSlope())
       characterController->SetEnabled(false);
     else if (!sprint)
@@ -254,7 +258,7 @@ void Character::LayTrackChunks(TrackPiece* currentPiece, float /*characterZ*/, f
 void Character::OnDoTurn(TrackPiece* piece, int segment) {
   if (!piece || piece != OnTrackPiece || !IsOverGround) return;
   bool left = false, right = false;
-  bool sprint = game && game->IsInSprintMode();
+  bool sprint = AutoSteered();
   if (autoTurn && piece->IsSquare()) {
     left = piece->IsTurnLeft();
     right = !left && piece->IsTurnRight();

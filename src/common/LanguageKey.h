@@ -73,7 +73,31 @@ namespace common {
   X(MissionCollectCoins)        \
   X(MissionJump)                \
   X(MissionRoll)                \
-  X(ProgressNotSaved)
+  X(ProgressNotSaved) \
+  X(UpgradeDoubleScore) \
+  X(UpgradeDoubleScoreDesc) \
+  X(UpgradeMagnet) \
+  X(UpgradeMagnetDesc) \
+  X(UpgradeJetpack) \
+  X(UpgradeJetpackDesc) \
+  X(UpgradeShield) \
+  X(UpgradeShieldDesc) \
+  X(UpgradeHeadStart) \
+  X(UpgradeHeadStartDesc) \
+  X(UpgradeMysteryBox) \
+  X(UpgradeMysteryBoxDesc) \
+  X(UpgradeHelmet) \
+  X(UpgradeHelmetDesc) \
+  X(UpgradeLetters) \
+  X(UpgradeLettersDesc) \
+  X(UpgradeScoreBooster) \
+  X(UpgradeScoreBoosterDesc) \
+  X(UpgradeGem) \
+  X(UpgradeGemDesc) \
+  X(UpgradeSprint) \
+  X(UpgradeSprintDesc) \
+  X(UpgradeSkillCharge) \
+  X(UpgradeSkillChargeDesc)
 
 enum class LanguageKey {
 #define RUNNER_LANGUAGE_KEY_ENUM(name) name,

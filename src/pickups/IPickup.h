@@ -1,20 +1,46 @@
-// STAND-IN until the pickups land: what the runner's contact handling needs
-// of a pickup (coins, power-ups, letters) and of the sparkle the runner shows
-// on collecting one. The real pickups replace this file and keep these names.
+// Everything the runner can collect: coins, gems, boxes, letters and the
+// power-up pickups. A pickup is a track object: the piece that holds it (or
+// the pool that lends it) switches it on and off, and the runner's contact,
+// or a magnet, collects it through NotifyPickup.
 #pragma once
 
 #include "engine/Component.h"
 
-// The runner's collect effect; the real one plays particles.
-class PickupParticles : public engine::Component {
- public:
-  PickupParticles() { SetTicks(false, false); }
-  int collected = 0;  // pickups handed over since the scene started
-};
+namespace engine {
+class Collider;
+class Renderer;
+}  // namespace engine
+
+class PickupParticles;
+
+// The project's "Pickup" layer (Settings/Layers).
+inline constexpr int kPickupLayer = 17;
 
 class IPickup : public engine::Component {
  public:
   IPickup() { SetTicks(false, false); }
-  // The runner touched it; it collects itself and shows the effect.
-  virtual void NotifyPickup(PickupParticles* particles) = 0;
+
+  engine::Collider* pickupCollider = nullptr;  // the trigger the runner touches
+  engine::Renderer* meshRenderer = nullptr;    // the model
+  engine::Renderer* glow = nullptr;            // a glow shown with the model
+  bool canPickup = false;
+
+  // Finds the trigger and the models, and listens to the object's TrackObject.
+  void Awake() override;
+
+  virtual void Activate();
+  virtual void Deactivate();
+  virtual void OnActivate();
+  virtual void OnDeactivate();
+  // The runner touched it. The base hides it and makes it uncollectable;
+  // every kind acts only while canPickup, so a second touch in the same
+  // frame (collider and magnet) counts nothing.
+  virtual void NotifyPickup(PickupParticles* pickupParticles);
+
+  void SetVisible(bool visible);
+
+ protected:
+  void EnableCollider(bool on);
+  // The hook a kind adds to the creation (after the base found its parts).
+  virtual void Created() {}
 };

@@ -1,9 +1,7 @@
 // Every pickup and power-up kind. The values are exchanged as integers and
 // the names are stored in the catalogue ("Text/Upgrades") and in the save
 // file, so neither may change.
-//
-// Stand-in: the power-up catalogue work adds the catalogue itself; the
-// profile only needs the kinds and their names.
+// The catalogue itself is pickups/Upgrades.h.
 #pragma once
 
 #include <array>
@@ -34,3 +32,26 @@ inline constexpr std::array<std::string_view, 16> kPropTypeNames{
     "sprintStart",      "supershoes", "letters", "scorebooster", "gem",          "springJump",    "sprint", "ChargeEnergy"};
 
 inline std::span<const std::string_view> EnumNames(PropType) { return kPropTypeNames; }
+
+// The kinds that lie on the track as a pickup of their own.
+inline constexpr bool PickupKindIsPlaceable(PropType kind) {
+  switch (kind) {
+    case PropType::coinmagnet:
+    case PropType::doubleMultiplier:
+    case PropType::shield:
+    case PropType::sprint:
+    case PropType::flypack:
+    case PropType::gem:
+    case PropType::chest:
+    case PropType::letters:
+    case PropType::springJump:
+    case PropType::supershoes: return true;
+    case PropType::_notset:
+    case PropType::headstart2000:
+    case PropType::helmet:
+    case PropType::sprintStart:
+    case PropType::scorebooster:
+    case PropType::ChargeEnergy: return false;
+  }
+  return false;
+}

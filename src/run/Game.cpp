@@ -11,7 +11,9 @@
 #include "pickups/Helmet.h"
 #include "pickups/InAirCoinsManager.h"
 #include "pickups/Shield.h"
+#include "pickups/PickupParticles.h"
 #include "pickups/SpawnUpgradeManager.h"
+#include "pickups/Upgrades.h"
 #include "pickups/Sprint.h"
 #include "pickups/Tramcar.h"
 #include "profile/PlayerInfo.h"
@@ -72,6 +74,7 @@ float Game::Now() const { return engine().time().time(); }
 
 void Game::Awake() {
   HasLoaded = true;
+  Upgrades::LoadFile();  // the power-up catalogue, once, before anything asks for a duration
 
   character = Character::Instance();
   track = Track::Instance();
@@ -228,6 +231,7 @@ engine::Routine Game::Intro() {
   startTime = internalStartTime = Now();
 
   character->Restart();
+  if (character->CharacterPickupParticleSystem) character->CharacterPickupParticleSystem->ResetForRun();
   SpawnUpgradeManager::Instance().Restart();
   track->Restart();
   rootTrack = track->CreateTrackRoot(TrackDatas::Instance().firstEnvType);

@@ -3,6 +3,7 @@
 #include "engine/GameObject.h"
 #include "engine/physics/Collider.h"
 #include "track/Mirror.h"
+#include "track/MovingTrain.h"
 #include "track/PieceAuthoring.h"
 #include "track/PiecePath.h"
 #include "track/Randomizer.h"
@@ -29,11 +30,35 @@ const std::set<std::string> kDeadlyTriggers = {"fall", "fallIntoWater", "fallInM
 
 enum class ItemKind { Deadly, Ground, NoJump };
 
+// A body that moves with the runner's distance (a moving train): where it
+// stands is a closed form of where the runner is, so each step places it.
+struct Motion {
+  bool moving = false;
+  MovingTrain::Direction direction = MovingTrain::Direction::vertical;
+  Vec3 spot{0.0f}, forward{0.0f, 0.0f, 1.0f}, right{1.0f, 0.0f, 0.0f};
+  float speed = 1.0f;
+  bool willStop = false;
+  float stopDistance = 0.0f;
+  // The body's shift along the train's own forward for a runner at r.
+  float Offset(const Vec3& r) const {
+    float d = MovingTrain::RemainingDistance(direction, willStop, stopDistance, spot, r, forward, right);
+    return willStop && d <= 0.0f ? 0.0f : d * speed;
+  }
+};
+
 struct Item {
   Obb box;
   ItemKind kind;
   float radius;
   std::string name;
+  Motion motion;
+  // The box where it stands for a runner at r.
+  Obb At(const Vec3& r) const {
+    if (!motion.moving) return box;
+    Obb b = box;
+    b.center += motion.forward * motion.Offset(r);
+    return b;
+  }
 };
 using Alt = std::vector<Item>;
 
@@ -101,10 +126,27 @@ struct Walker {
   void AddItems(const engine::GameObject* g, const Vec3& offset, Alt& out) const {
     std::vector<engine::Collider*> cols;
     g->GetComponents(cols);
+    // A moving train's body is its first child; its box is taken at the
+    // train's spot, wherever a run left the body.
+    Motion motion;
+    Vec3 shift(0.0f);
+    const engine::Transform* parent = g->transform()->parent();
+    if (const MovingTrain* t = parent ? parent->gameObject()->GetComponent<MovingTrain>() : nullptr;
+        t && parent->childCount() > 0 && parent->GetChild(0) == g->transform()) {
+      motion.moving = true;
+      motion.direction = t->direction;
+      motion.spot = piece->InverseTransformPoint(parent->position()) + offset;
+      motion.forward = piece->InverseTransformDirection(parent->forward());
+      motion.right = piece->InverseTransformDirection(parent->right());
+      motion.speed = t->speed;
+      motion.willStop = t->willStop;
+      motion.stopDistance = t->stopDistance;
+      shift = -piece->InverseTransformDirection(parent->TransformDirection(g->transform()->localPosition()));
+    }
     for (const engine::Collider* c : cols) {
       ItemKind kind;
       if (!Classify(c, kind)) continue;
-      Item it{LocalBox(c, piece, offset), kind, 0.0f, g->name()};
+      Item it{LocalBox(c, piece, offset + shift), kind, 0.0f, g->name(), motion};
       it.radius = glm::length(it.box.half);
       out.push_back(std::move(it));
     }
@@ -301,14 +343,15 @@ void Mark(Grid& g, const Vertical& v, const RunnerEnvelope& env, const Alt& item
   float reachS = env.halfDepth + g.ds * 0.5f;
   for (int i = i0; i <= i1; ++i) {
     const PathFrame& f = g.frames[static_cast<size_t>(i)];
-    for (const Item& it : items) {
-      if (it.kind == ItemKind::Ground) continue;
-      if (glm::length(it.box.center - f.position) > it.radius + reachS + kTrackHalfWidth + env.halfWidth + 2.0f) continue;
+    for (const Item& item : items) {
+      if (item.kind == ItemKind::Ground) continue;
+      const Obb box = item.At(f.position);
+      if (glm::length(box.center - f.position) > item.radius + reachS + kTrackHalfWidth + env.halfWidth + 2.0f) continue;
       float sMin = 1e9f, sMax = -1e9f, lMin = 1e9f, lMax = -1e9f, hMin = 1e9f, hMax = -1e9f;
       for (int c = 0; c < 8; ++c) {
-        Vec3 local((c & 1) ? it.box.half.x : -it.box.half.x, (c & 2) ? it.box.half.y : -it.box.half.y,
-                   (c & 4) ? it.box.half.z : -it.box.half.z);
-        Vec3 d = it.box.ToWorld(local) - f.position;
+        Vec3 local((c & 1) ? box.half.x : -box.half.x, (c & 2) ? box.half.y : -box.half.y,
+                   (c & 4) ? box.half.z : -box.half.z);
+        Vec3 d = box.ToWorld(local) - f.position;
         float s = glm::dot(d, f.forward), l = glm::dot(d, f.right);
         sMin = std::min(sMin, s);
         sMax = std::max(sMax, s);
@@ -318,7 +361,7 @@ void Mark(Grid& g, const Vertical& v, const RunnerEnvelope& env, const Alt& item
         hMax = std::max(hMax, d.y);
       }
       if (sMax < -reachS || sMin > reachS) continue;
-      if (it.kind == ItemKind::NoJump) {
+      if (item.kind == ItemKind::NoJump) {
         if (sMin <= 0.0f && sMax >= 0.0f)
           for (int lat = 0; lat < g.lats; ++lat) {
             float x = g.latX[static_cast<size_t>(lat)];
@@ -402,15 +445,16 @@ struct PathCheck {
 bool Touches(const Grid& g, const Alt& alt, const RunnerEnvelope& env, int& first, int& last) {
   first = g.steps;
   last = -1;
-  for (const Item& it : alt) {
+  for (const Item& item : alt) {
     for (int i = 0; i < g.steps; ++i) {
       const PathFrame& f = g.frames[static_cast<size_t>(i)];
-      if (glm::length(it.box.center - f.position) > it.radius + env.halfDepth + g.ds + kTrackHalfWidth + env.halfWidth) continue;
+      const Obb moved = item.At(f.position);
+      if (glm::length(moved.center - f.position) > item.radius + env.halfDepth + g.ds + kTrackHalfWidth + env.halfWidth) continue;
       // Near enough to matter: count it (the marks decide exactly).
-      float s = glm::dot(it.box.center - f.position, f.forward);
-      if (std::fabs(s) > it.radius + env.halfDepth + g.ds) continue;
-      float l = glm::dot(it.box.center - f.position, f.right);
-      if (std::fabs(l) > it.radius + kTrackHalfWidth + env.halfWidth) continue;
+      float s = glm::dot(moved.center - f.position, f.forward);
+      if (std::fabs(s) > item.radius + env.halfDepth + g.ds) continue;
+      float l = glm::dot(moved.center - f.position, f.right);
+      if (std::fabs(l) > item.radius + kTrackHalfWidth + env.halfWidth) continue;
       first = std::min(first, i);
       last = std::max(last, i);
     }
@@ -466,6 +510,38 @@ std::vector<Cluster> MakeClusters(const Grid& g, const std::vector<Group>& group
 }
 
 }  // namespace
+
+// The flight's figures (the jetpack): its height above the track and how far
+// before the landing stretch it ends.
+constexpr float kFlyHeight = 95.0f;
+constexpr float kFlightEndsBefore = 100.0f;
+
+// Whether a runner with its feet at `feet` and lateral x at step i touches
+// a deadly item.
+bool FallMeets(const Grid& g, int i, const Alt& items, const RunnerEnvelope& env, float x, float feet) {
+  const PathFrame& f = g.frames[static_cast<size_t>(i)];
+  for (const Item& item : items) {
+    if (item.kind != ItemKind::Deadly) continue;
+    const Obb box = item.At(f.position);
+    if (glm::length(box.center - f.position) > item.radius + env.halfDepth + kTrackHalfWidth + env.halfWidth + 2.0f) continue;
+    float sMin = 1e9f, sMax = -1e9f, lMin = 1e9f, lMax = -1e9f, hMin = 1e9f, hMax = -1e9f;
+    for (int c = 0; c < 8; ++c) {
+      Vec3 local((c & 1) ? box.half.x : -box.half.x, (c & 2) ? box.half.y : -box.half.y, (c & 4) ? box.half.z : -box.half.z);
+      Vec3 d = box.ToWorld(local) - f.position;
+      float s = glm::dot(d, f.forward), l = glm::dot(d, f.right);
+      sMin = std::min(sMin, s);
+      sMax = std::max(sMax, s);
+      lMin = std::min(lMin, l);
+      lMax = std::max(lMax, l);
+      hMin = std::min(hMin, d.y);
+      hMax = std::max(hMax, d.y);
+    }
+    if (sMax < -env.halfDepth || sMin > env.halfDepth) continue;
+    if (lMax <= x - env.halfWidth || lMin >= x + env.halfWidth) continue;
+    if (feet < hMax + env.clearance && feet + env.standHeight > hMin) return true;
+  }
+  return false;
+}
 
 PassabilitySolver::PassabilitySolver(RunnerEnvelope envelope, std::vector<float> speeds)
     : envelope_(envelope), speeds_(std::move(speeds)) {}
@@ -660,6 +736,36 @@ SolverResult PassabilitySolver::Check(const TrackPiece& piece) const {
       w = run(mainCheck, 0, resetStep, turn, "run-in");
     } else {
       w = run(mainCheck, 0, mainCheck.grid.steps - 1, w, "path");
+    }
+    // A landing stretch after a flight: the runner comes down from the
+    // flying height, falling from where the flight ends (a margin before
+    // this piece) at the running speed, in whichever lane it flew in. The
+    // fall must meet nothing and every lane must lead on from where it
+    // touches down.
+    if (piece.IsJetpackLanding()) {
+      const Grid& g = mainCheck.grid;
+      float fallTime = std::sqrt(2.0f * kFlyHeight / env.gravity);
+      float landS = speed * fallTime - kFlightEndsBefore;
+      if (landS > main.length() - 8.0f) {
+        problem("a runner coming down from the jetpack lands beyond the piece" + at);
+      } else {
+        int landStep = std::clamp(static_cast<int>(std::lround(std::max(landS, 0.0f) / g.ds)), 0, g.steps - 1);
+        Alt falling = baseObstacles;
+        for (const Cluster& c : mainCheck.clusters)
+          for (const Alt& a : c.alts) falling.insert(falling.end(), a.begin(), a.end());
+        for (int i = 0; i <= landStep; ++i) {
+          float t = (g.S(i) + kFlightEndsBefore) / speed;
+          float feet = std::max(0.0f, kFlyHeight - 0.5f * env.gravity * t * t);
+          for (int l = 0; l < 3; ++l)
+            if (FallMeets(g, i, falling, env, g.latX[static_cast<size_t>(l)], feet))
+              problem("a runner coming down from the jetpack in lane " + std::to_string(l) + " meets an obstacle near z " +
+                      Fmt(g.S(i)) + at);
+        }
+        WSet after = run(mainCheck, landStep, g.steps - 1, goal(mainCheck.grid), "after the jetpack landing");
+        for (int l = 0; l < 3; ++l)
+          if (!(after[static_cast<size_t>(l)] & 1))
+            problem("a runner touching down from the jetpack in lane " + std::to_string(l) + " cannot get through" + at);
+      }
     }
     // A runner comes in standing or rolling, in any lane.
     for (int l = 0; l < 3; ++l)

@@ -1,5 +1,6 @@
 #include "track/PieceAuthoring.h"
 
+#include "common/EnumNames.h"
 #include "track/PiecePath.h"
 #include "track/TrackStyle.h"
 
@@ -182,7 +183,7 @@ bool ComponentKindFromName(const std::string& name, PieceComponentKind& out) {
       {"RandomizerOne", PieceComponentKind::RandomizerOne},   {"RandomizerTarget", PieceComponentKind::RandomizerTarget},
       {"RandomizerHold", PieceComponentKind::RandomizerHold}, {"SpawnUpgrade", PieceComponentKind::SpawnUpgrade},
       {"SelectorOffset", PieceComponentKind::SelectorOffset}, {"Mirror", PieceComponentKind::Mirror},
-      {"ParticleSystem", PieceComponentKind::ParticleSystem},
+      {"ParticleSystem", PieceComponentKind::ParticleSystem}, {"Pickup", PieceComponentKind::Pickup},
   };
   for (const auto& [n, k] : kKinds)
     if (name == n) {
@@ -284,6 +285,15 @@ bool ParseNodeBlueprint(const json& j, NodeBlueprint& n, std::vector<std::string
       cs.mid = allow.find('M') != std::string::npos;
       cs.right = allow.find('R') != std::string::npos;
       cs.outTunnel = cj.value("outTunnel", true);
+      if (cs.kind == PieceComponentKind::Pickup) {
+        auto kind = common::ParseEnum<PropType>(cj.value("kind", std::string()));
+        if (!kind || !PickupKindIsPlaceable(*kind)) {
+          problems.push_back("object \"" + n.name + "\" has a pickup of an unknown kind");
+          ok = false;
+          continue;
+        }
+        cs.pickup = *kind;
+      }
       n.components.push_back(cs);
     }
   }
@@ -607,6 +617,21 @@ NodeBlueprint PowerUpSlot(const TrackStyle& st, bool outTunnel) {
   return n;
 }
 
+// A pickup lying in a lane, such as a jetpack.
+NodeSpec PickupSpot(const TrackStyle& st, PropType kind) {
+  NodeSpec n;
+  n.name = std::string(common::EnumName(kind));
+  n.position = Vec3(0.0f, 6.0f, 0.0f);
+  ComponentSpec c = Comp(PieceComponentKind::Pickup);
+  c.pickup = kind;
+  n.components.push_back(c);
+  std::string mat = st.Material("Marker");
+  n.Add(Visual("Tank", MeshKind::Capsule, Vec3(3.0f, 7.0f, 3.0f), Vec3(-2.0f, 0.0f, 0.0f), {0.85f, 0.85f, 0.9f, 1.0f}, mat));
+  n.Add(Visual("Tank", MeshKind::Capsule, Vec3(3.0f, 7.0f, 3.0f), Vec3(2.0f, 0.0f, 0.0f), {0.85f, 0.85f, 0.9f, 1.0f}, mat));
+  n.Add(Visual("Flame", MeshKind::Sphere, Vec3(2.5f), Vec3(0.0f, -4.5f, 0.0f), {1.0f, 0.5f, 0.1f, 1.0f}, mat));
+  return n;
+}
+
 // ---------------------------------------------------------------------------
 // Rows and groups
 
@@ -746,6 +771,93 @@ void ExpandArc(Ctx& ctx, const json& item, NodeBlueprint& parent, const Placing&
   }
 }
 
+// A train that comes at the runner: head-on along a lane, or across the
+// track from one side. Its body is placed by how far the runner still is,
+// so it meets the runner at its spot whatever the speed. An across train
+// with "blocks" stops with its front over that many lanes from its side;
+// one without passes over the track before the runner comes.
+void ExpandMovingTrain(Ctx& ctx, const json& item, NodeSpec& parent, const Placing& at) {
+  float z = ItemZ(ctx, item);
+  if (at.inGroup) {
+    ctx.Problem("a moving train cannot sit inside a randomized group");
+    return;
+  }
+  std::string dir = item["train"].is_string() ? item["train"].get<std::string>() : std::string();
+  int direction = dir == "vertical" ? 0 : dir == "acrossLTR" ? 1 : dir == "acrossRTL" ? 2 : -1;
+  int cars = item.value("cars", 3);
+  float speed = item.value("speed", 1.0f);
+  if (direction < 0 || cars < 1 || cars > 6 || !(speed > 0.0f) || speed > 3.0f) {
+    ctx.Problem("a moving train needs \"train\" vertical, acrossLTR or acrossRTL, 1 to 6 cars and a speed up to 3");
+    return;
+  }
+  const TrackStyle& st = ctx.StyleAt(z);
+  float len = static_cast<float>(cars) * (kCarLength + kCarGap) - kCarGap;
+  NodeSpec body = Train(st, cars);
+  body.tag = "HitMovingTrain";
+  NodeSpec n;
+  n.name = "MovingTrain";
+  ComponentSpec c = Comp(PieceComponentKind::MovingTrain);
+  c.direction = direction;
+  c.speed = speed;
+  c.trainCount = static_cast<float>(cars);
+  c.stopDistance = item.value("stopDistance", 100.0f);
+  float x = 0.0f, yaw = 0.0f;
+  if (direction == 0) {
+    int lane = item.value("lane", 1);
+    if (lane < 0 || lane > 2) {
+      ctx.Problem("a head-on train's lane must be 0, 1 or 2");
+      return;
+    }
+    x = LaneX(lane);
+    c.willStop = item.value("willStop", false);
+  } else {
+    int blocks = item.value("blocks", 0);
+    if (blocks < 0 || blocks > 2) {
+      ctx.Problem("an across train blocks 0, 1 or 2 lanes");
+      return;
+    }
+    float side = direction == 1 ? -1.0f : 1.0f;  // where it comes from
+    c.willStop = blocks > 0;
+    // Stopping: its front just covers the lanes it blocks. Passing: its
+    // spot lies so far out on the other side that the whole train is off the
+    // track when the runner gets there.
+    float front = blocks == 1 ? -10.0f : blocks == 2 ? 10.0f : kTrackHalfWidth + 12.0f + len;
+    x = side * front;
+    yaw = direction == 1 ? -90.0f : 90.0f;
+  }
+  n.components.push_back(c);
+  n.Add(std::move(body));
+  NodeSpec placed = At(std::move(n), *at.path, z, x);
+  placed.euler.y += yaw;
+  parent.Add(std::move(placed));
+}
+
+// A row of coins sliding towards the runner (they meet at the row's spot).
+void ExpandSlide(Ctx& ctx, const json& item, NodeSpec& parent, const Placing& at) {
+  float z = ItemZ(ctx, item);
+  std::vector<std::string> tokens = SplitTokens(item["slide"].get<std::string>());
+  float to = item.value("to", z + 80.0f);
+  float speed = item.value("speed", 0.5f);
+  float step = item.value("step", kCoinStep);
+  if (tokens.size() != 3 || !(speed > 0.0f) || speed > 3.0f || step < 4.0f || to < z) {
+    ctx.Problem("a sliding row needs three lane tokens, a speed up to 3 and a \"to\" after its \"z\"");
+    return;
+  }
+  for (int lane = 0; lane < 3; ++lane) {
+    if (tokens[static_cast<size_t>(lane)] != "o") continue;
+    NodeSpec n;
+    n.name = "MovingCoin";
+    ComponentSpec c = Comp(PieceComponentKind::MovingCoin);
+    c.speed = speed;
+    n.components.push_back(c);
+    NodeSpec row;
+    row.name = "Row";
+    for (float s = 0.0f; s <= to - z + 0.01f; s += step) row.Add(CoinSpot(Vec3(0.0f, kCoinHeight, s)));
+    n.Add(std::move(row));
+    parent.Add(At(std::move(n), *at.path, z, LaneX(lane)));
+  }
+}
+
 // An alternative of a group: an item list or a single item.
 void ExpandAlternative(Ctx& ctx, const json& alt, NodeBlueprint& option, const Placing& at) {
   if (alt.is_array()) {
@@ -764,7 +876,8 @@ void ExpandItem(Ctx& ctx, const json& item, NodeBlueprint& parent, const Placing
   }
   static const std::set<std::string> kKeys = {"z",    "row",   "coins",  "to",       "step",     "height", "arc",
                                               "powerup", "outTunnel", "pick", "hold", "mirror", "anyLane",
-                                              "checkpoint", "tutorialVolume", "length"};
+                                              "checkpoint", "tutorialVolume", "length", "pickup", "lane",
+                                              "train", "cars", "speed", "willStop", "stopDistance", "blocks", "slide"};
   for (auto it = item.begin(); it != item.end(); ++it)
     if (!kKeys.count(it.key())) ctx.Problem("row item has an unknown member \"" + it.key() + "\"");
   Placing inner = at;
@@ -783,6 +896,19 @@ void ExpandItem(Ctx& ctx, const json& item, NodeBlueprint& parent, const Placing
       return;
     }
     parent.Add(At(PowerUpSlot(ctx.StyleAt(z), item.value("outTunnel", true)), *at.path, z, LaneX(lane)));
+  } else if (item.contains("train")) {
+    ExpandMovingTrain(ctx, item, parent, at);
+  } else if (item.contains("slide")) {
+    ExpandSlide(ctx, item, parent, at);
+  } else if (item.contains("pickup")) {
+    float z = ItemZ(ctx, item);
+    int lane = item.value("lane", 1);
+    auto kind = common::ParseEnum<PropType>(item["pickup"].is_string() ? item["pickup"].get<std::string>() : std::string());
+    if (!kind || !PickupKindIsPlaceable(*kind) || lane < 0 || lane > 2) {
+      ctx.Problem("pickup needs a kind that has a pickup and a lane 0, 1 or 2");
+      return;
+    }
+    parent.Add(At(PickupSpot(ctx.StyleAt(z), *kind), *at.path, z, LaneX(lane), 6.0f));
   } else if (item.contains("pick") || item.contains("hold")) {
     bool hold = item.contains("hold");
     const json& alts = hold ? item["hold"] : item["pick"];

@@ -7,6 +7,7 @@
 #include "engine/Math.h"
 #include "engine/Renderer.h"
 #include "engine/physics/Collider.h"
+#include "pickups/PropType.h"
 #include "track/CheckPoint.h"
 #include "track/TrackTypes.h"
 
@@ -46,6 +47,9 @@ enum class PieceComponentKind {
   SelectorOffset,
   Mirror,
   ParticleSystem,
+  Pickup,
+  MovingTrain,
+  MovingCoin,
 };
 
 struct ComponentBlueprint {
@@ -56,6 +60,12 @@ struct ComponentBlueprint {
   bool left = true, mid = true, right = true;  // SelectorOffset
   bool outTunnel = true;                // SpawnUpgrade
   engine::Color color;                  // ParticleSystem
+  PropType pickup = PropType::_notset;  // Pickup: its kind
+  int direction = 0;                    // MovingTrain: vertical 0, acrossLTR 1, acrossRTL 2
+  float speed = 1.0f;                   // MovingTrain, MovingCoin: a multiple of the runner's speed
+  float trainCount = 3.0f;              // MovingTrain
+  bool willStop = false;                // MovingTrain
+  float stopDistance = 100.0f;          // MovingTrain
 };
 
 struct NodeBlueprint {

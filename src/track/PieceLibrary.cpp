@@ -7,7 +7,10 @@
 #include "engine/physics/Collider.h"
 #include "track/CheckPoint.h"
 #include "track/FlagObject.h"
+#include "pickups/PowerupPickups.h"
 #include "track/Mirror.h"
+#include "track/MovingCoin.h"
+#include "track/MovingTrain.h"
 #include "track/ObjPlaceholder.h"
 #include "track/PieceAuthoring.h"
 #include "track/Randomizer.h"
@@ -57,6 +60,7 @@ void AddComponents(engine::GameObject* go, const NodeBlueprint& n) {
         s->mysteryBox = ChildNamed(go, "mysteryBox");
         s->gem = ChildNamed(go, "gem");
         s->outTunnel = c.outTunnel;
+        s->EquipPickups();
         break;
       }
       case PieceComponentKind::SelectorOffset: {
@@ -65,6 +69,22 @@ void AddComponents(engine::GameObject* go, const NodeBlueprint& n) {
         break;
       }
       case PieceComponentKind::Mirror: go->AddComponent<Mirror>(); break;
+      case PieceComponentKind::Pickup: AddPickup(go, c.pickup); break;
+      case PieceComponentKind::MovingTrain: {
+        TrackObject::For(go);
+        auto* t = go->AddComponent<MovingTrain>();
+        t->direction = static_cast<MovingTrain::Direction>(c.direction);
+        t->speed = c.speed;
+        t->trainCount = c.trainCount;
+        t->willStop = c.willStop;
+        t->stopDistance = c.stopDistance;
+        break;
+      }
+      case PieceComponentKind::MovingCoin: {
+        TrackObject::For(go);
+        go->AddComponent<MovingCoin>()->speed = c.speed;
+        break;
+      }
       case PieceComponentKind::ParticleSystem: {
         auto* p = go->AddComponent<engine::ParticleSystem>();
         p->loop = true;

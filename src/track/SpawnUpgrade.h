@@ -16,4 +16,6 @@ class SpawnUpgrade : public Randomizer {
   bool outTunnel = true;  // false inside a tunnel: no sprint there
 
   void PerformRandomizer(std::vector<engine::GameObject*>& objects) override;
+  // Makes each kind's object a pickup of that kind (once, when the piece is built).
+  void EquipPickups();
 };

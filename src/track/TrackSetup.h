@@ -20,7 +20,5 @@ struct TrackSetupResult {
 // With logProblems false the data problems are only returned (the data check reports them).
 TrackSetupResult BuildTrackScene(engine::Engine& engine, bool logProblems = true);
 
-// Stand-in until the pickups are built: the "Coin" pool that piece
-// placeholders fill, with a bare coin renderer. Does nothing when a pool of
-// that name exists already, so the real one wins when it is made first.
+// The "Coin" pool piece placeholders fill (made with the coins).
 void EnsureCoinPool(engine::Engine& engine);

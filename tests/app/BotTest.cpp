@@ -243,17 +243,27 @@ TEST(BotPlaying, DeclinesTheReviveAndStartsTheNextRunAndTheSummarySaysSo) {
   EXPECT_EQ(line["died_of"], "HitOne");
   EXPECT_GT(line["distance_m"].get<int>(), 50);
   EXPECT_GE(line["score"].get<int>(), line["distance_m"].get<int>());
-  EXPECT_EQ(line["coins"], 0);
+  EXPECT_GT(line["coins"].get<int>(), 0) << "the bot takes the coins in its way";
+  EXPECT_EQ(line["gems"], 0);
+  EXPECT_TRUE(line["powerups"].is_object());
   EXPECT_NEAR(line["sim_seconds"].get<double>(), 8.0, 2.0);
   // The fields in the order scripts expect them, and nothing else.
   size_t at = 0;
-  for (const char* key : {"\"seed\":", "\"run\":", "\"distance_m\":", "\"score\":", "\"coins\":", "\"died_of\":",
-                          "\"sim_seconds\":"}) {
+  for (const char* key : {"\"seed\":", "\"run\":", "\"distance_m\":", "\"score\":", "\"coins\":", "\"gems\":",
+                          "\"powerups\":", "\"died_of\":", "\"sim_seconds\":"}) {
     size_t found = g.lines[0].find(key, at);
     EXPECT_NE(found, std::string::npos) << key;
     at = found == std::string::npos ? at : found;
   }
-  EXPECT_EQ(line.size(), 7u);
+  EXPECT_EQ(line.size(), 9u);
+  // At the end of the session the run still going has its line, with no cause of death.
+  g.summary->FinishInProgress();
+  ASSERT_EQ(g.lines.size(), 2u);
+  nlohmann::json going = nlohmann::json::parse(g.lines[1]);
+  EXPECT_EQ(going["run"], 2);
+  EXPECT_TRUE(going["died_of"].is_null());
+  g.summary->FinishInProgress();
+  EXPECT_EQ(g.lines.size(), 2u) << "told once";
 }
 
 TEST(BotPlaying, TheHeadlessSummaryEndsWithTheTotalsLine) {
@@ -265,10 +275,15 @@ TEST(BotPlaying, TheHeadlessSummaryEndsWithTheTotalsLine) {
   std::filesystem::remove_all(dir);
   ASSERT_EQ(r.code, 0) << r.out;
   std::istringstream in(r.out);
-  std::string last, line;
+  std::vector<std::string> lines;
+  std::string line;
   while (std::getline(in, line))
-    if (!line.empty()) last = line;
-  nlohmann::json totals = nlohmann::json::parse(last);
+    if (!line.empty()) lines.push_back(line);
+  ASSERT_EQ(lines.size(), 2u) << r.out;
+  nlohmann::json going = nlohmann::json::parse(lines[0]);
+  EXPECT_EQ(going["run"], 1);
+  EXPECT_TRUE(going["died_of"].is_null()) << "the run still going comes before the totals";
+  nlohmann::json totals = nlohmann::json::parse(lines[1]);
   EXPECT_EQ(totals["runs"], 0);
   EXPECT_EQ(totals["frames"], 720);
   EXPECT_GT(totals["wall_ms"].get<double>(), 0.0);

@@ -42,7 +42,6 @@ struct CharacterAudioFixture : ui_test::PlayFixture {
     }
     return all;
   }
-  void AddCoin() { stats().SetCoins(stats().coins() + 1); }
 };
 
 TEST_F(CharacterAudioFixture, EachMoveOfTheRunnerHasItsSoundOnlyDuringARun) {
@@ -95,32 +94,6 @@ TEST_F(CharacterAudioFixture, ALandingThudsAfterAJumpButNotAfterAShortHop) {
   character->IsGrounded = true;
   character->OnLanding.Raise(character->transform());
   EXPECT_TRUE(Named(Take(), common::clips::landing).empty());
-}
-
-TEST_F(CharacterAudioFixture, CoinsClimbAScaleAlongAStreakAndStartOverAfterAGap) {
-  Play();
-  Take();
-  std::vector<float> pitches;
-  for (int i = 0; i < 14; ++i) {
-    AddCoin();
-    for (const Shot& s : Named(Take(), common::clips::coinPickup)) pitches.push_back(s.pitch);
-    Frames(12);  // 0.2 s: a coin row at speed
-  }
-  ASSERT_EQ(pitches.size(), 14u);
-  EXPECT_FLOAT_EQ(pitches[0], 1.0f);
-  for (size_t i = 1; i < 11; ++i) EXPECT_GT(pitches[i], pitches[i - 1]) << i;
-  EXPECT_FLOAT_EQ(pitches[10], 4.0f) << "two octaves up at the top";
-  EXPECT_FLOAT_EQ(pitches[13], 4.0f) << "and it stays there";
-
-  Frames(60);
-  AddCoin();
-  std::vector<Shot> after = Named(Take(), common::clips::coinPickup);
-  ASSERT_EQ(after.size(), 1u);
-  EXPECT_FLOAT_EQ(after[0].pitch, 1.0f);
-
-  // Coins set back (a new run) or counted without a run make no sound.
-  stats().SetCoins(0);
-  EXPECT_TRUE(Named(Take(), common::clips::coinPickup).empty());
 }
 
 TEST_F(CharacterAudioFixture, APowerUpPickupChimesItsHumRunsWithItAndItsEndSoundsItsWearingOff) {

@@ -12,6 +12,7 @@
 #include "engine/Log.h"
 #include "engine/physics/CharacterController.h"
 #include "pickups/IPickup.h"
+#include "pickups/PickupParticles.h"
 #include "track/PieceAuthoring.h"
 #include "track/PieceLibrary.h"
 #include "track/TrackSetup.h"

@@ -10,6 +10,7 @@
 #include "progression/TasksManager.h"
 #include "services/ANALYTICS.h"
 #include "track/MovingTrain.h"
+#include "track/TrackObject.h"
 
 #include <gtest/gtest.h>
 
@@ -118,7 +119,11 @@ TEST_F(GameRun, JetpackAndSprintIgnoreCriticalHits) {
 }
 
 TEST_F(GameRun, DeathKindDecidesShakeAndTrainAutopilot) {
-  auto* train = e.scene().CreateObject("Train")->AddComponent<MovingTrain>();
+  // A train a little way ahead of the runner, running.
+  engine::GameObject* trainObject = e.scene().CreateObject("Train");
+  engine::GameObject* body = e.scene().CreateObject("Body", trainObject->transform());
+  body->AddComponent<engine::BoxCollider>()->SetSize({16.0f, 22.0f, 80.0f});
+  auto* train = trainObject->AddComponent<MovingTrain>();
   struct Case {
     HitType hit;
     DieType die;
@@ -131,7 +136,9 @@ TEST_F(GameRun, DeathKindDecidesShakeAndTrainAutopilot) {
   StartRunning();
   for (const Case& c : cases) {
     camera->IsCameraShaking = false;
-    train->autoPilot = false;
+    trainObject->transform()->SetPosition(character->transform()->position() + character->transform()->forward() * 60.0f);
+    TrackObject::For(trainObject)->Activate();
+    ASSERT_FALSE(train->autoPilot);
     int ended = 0;
     auto sub = Game::OnGameEnded.Add([&] { ++ended; });
     Hit(c.hit);

@@ -41,12 +41,14 @@ TEST(WholeLoop, APlayerGoesRoundByTouchingTheButtons) {
   ASSERT_TRUE(s.Tap("SaveMePopup", "CancelButton"));
   ASSERT_GT(s.FramesUntil([&] { return s.Top() == "GameoverUI"; }), 0);
   EXPECT_EQ(s.profile().numberOfRuns(), 1);
+  const int runCoins = s.stats().coins();  // the 42 and what the runner picked up since
+  EXPECT_GE(runCoins, 42);
 
   // While the numbers count the buttons cannot be pressed; afterwards the run is banked.
   EXPECT_FALSE(s.CanTap("GameoverUI", "PlayButton"));
   auto* over = s.ui->GetScreen<GameOverScreen>("GameoverUI");
   ASSERT_GT(s.FramesUntil([&] { return !over->IsCountingUpCoins(); }, 60 * 10), 0);
-  EXPECT_EQ(s.profile().amountOfCoins(), coinsBefore + 42);
+  EXPECT_EQ(s.profile().amountOfCoins(), coinsBefore + runCoins);
   EXPECT_FALSE(s.profile().isDirty()) << "the banked run is on disk";
   ASSERT_GT(s.FramesUntil([&] { return s.CanTap("GameoverUI", "PlayButton"); }, 60), 0);
 
