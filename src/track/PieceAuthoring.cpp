@@ -618,11 +618,11 @@ NodeBlueprint PowerUpSlot(const TrackStyle& st, bool outTunnel) {
 }
 
 // A pickup lying in a lane, such as a jetpack.
-NodeSpec PickupSpot(const TrackStyle& st, PropType kind) {
-  NodeSpec n;
+NodeBlueprint PickupSpot(const TrackStyle& st, PropType kind) {
+  NodeBlueprint n;
   n.name = std::string(common::EnumName(kind));
   n.position = Vec3(0.0f, 6.0f, 0.0f);
-  ComponentSpec c = Comp(PieceComponentKind::Pickup);
+  ComponentBlueprint c = Comp(PieceComponentKind::Pickup);
   c.pickup = kind;
   n.components.push_back(c);
   std::string mat = st.Material("Marker");
@@ -776,7 +776,7 @@ void ExpandArc(Ctx& ctx, const json& item, NodeBlueprint& parent, const Placing&
 // so it meets the runner at its spot whatever the speed. An across train
 // with "blocks" stops with its front over that many lanes from its side;
 // one without passes over the track before the runner comes.
-void ExpandMovingTrain(Ctx& ctx, const json& item, NodeSpec& parent, const Placing& at) {
+void ExpandMovingTrain(Ctx& ctx, const json& item, NodeBlueprint& parent, const Placing& at) {
   float z = ItemZ(ctx, item);
   if (at.inGroup) {
     ctx.Problem("a moving train cannot sit inside a randomized group");
@@ -792,11 +792,11 @@ void ExpandMovingTrain(Ctx& ctx, const json& item, NodeSpec& parent, const Placi
   }
   const TrackStyle& st = ctx.StyleAt(z);
   float len = static_cast<float>(cars) * (kCarLength + kCarGap) - kCarGap;
-  NodeSpec body = Train(st, cars);
+  NodeBlueprint body = Train(st, cars);
   body.tag = "HitMovingTrain";
-  NodeSpec n;
+  NodeBlueprint n;
   n.name = "MovingTrain";
-  ComponentSpec c = Comp(PieceComponentKind::MovingTrain);
+  ComponentBlueprint c = Comp(PieceComponentKind::MovingTrain);
   c.direction = direction;
   c.speed = speed;
   c.trainCount = static_cast<float>(cars);
@@ -827,13 +827,13 @@ void ExpandMovingTrain(Ctx& ctx, const json& item, NodeSpec& parent, const Placi
   }
   n.components.push_back(c);
   n.Add(std::move(body));
-  NodeSpec placed = At(std::move(n), *at.path, z, x);
+  NodeBlueprint placed = At(std::move(n), *at.path, z, x);
   placed.euler.y += yaw;
   parent.Add(std::move(placed));
 }
 
 // A row of coins sliding towards the runner (they meet at the row's spot).
-void ExpandSlide(Ctx& ctx, const json& item, NodeSpec& parent, const Placing& at) {
+void ExpandSlide(Ctx& ctx, const json& item, NodeBlueprint& parent, const Placing& at) {
   float z = ItemZ(ctx, item);
   std::vector<std::string> tokens = SplitTokens(item["slide"].get<std::string>());
   float to = item.value("to", z + 80.0f);
@@ -845,12 +845,12 @@ void ExpandSlide(Ctx& ctx, const json& item, NodeSpec& parent, const Placing& at
   }
   for (int lane = 0; lane < 3; ++lane) {
     if (tokens[static_cast<size_t>(lane)] != "o") continue;
-    NodeSpec n;
+    NodeBlueprint n;
     n.name = "MovingCoin";
-    ComponentSpec c = Comp(PieceComponentKind::MovingCoin);
+    ComponentBlueprint c = Comp(PieceComponentKind::MovingCoin);
     c.speed = speed;
     n.components.push_back(c);
-    NodeSpec row;
+    NodeBlueprint row;
     row.name = "Row";
     for (float s = 0.0f; s <= to - z + 0.01f; s += step) row.Add(CoinSpot(Vec3(0.0f, kCoinHeight, s)));
     n.Add(std::move(row));
