@@ -349,3 +349,10 @@ void GameCamera::Stop() {
 void GameCamera::UnStop() {
   Invoke("UnStop", 0.1f, [this] { stopped = false; });
 }
+
+void GameCamera::EndShake() {
+  IsCameraShaking = false;
+  ShakeAfterDelay = false;
+  CameraShakeMagnitude = 0.0f;
+  TimeSinceCameraShakeStart = 0.0f;
+}

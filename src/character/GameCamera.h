@@ -158,6 +158,8 @@ class GameCamera : public engine::Component {
   // A decaying shake; a new one replaces a running one. Ignored unless both
   // magnitude and duration are positive.
   void Shake(float magnitude, float duration, float freqMult, float delay);
+  // Drops a running or pending shake (a death's, when the run goes on).
+  void EndShake();
   // Widens the field of view by the multiplier and back over `time` seconds.
   void FOVGip(float time, float multiplier);
   void Stop();

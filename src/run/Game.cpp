@@ -313,7 +313,7 @@ void Game::Die() {
 engine::Routine Game::SwitchToDieStateWhenGrounded() {
   float fallTimeLeft = 3.0f;
   for (;;) {
-    if (character->characterController->isGrounded() || fallTimeLeft <= 0.0f) {
+    if (character->IsDownOnGround() || fallTimeLeft <= 0.0f) {
       currentThread = DieSequence();
       co_return;
     }
@@ -363,6 +363,8 @@ void Game::Revive() {
   IsInGame = true;
 
   StopAllCoroutines();
+  // The death's shake was frozen with the camera; it ends with the death.
+  gameCamera->EndShake();
   gameCamera->OnLateUpdate(false);
   ChangeState(running);
 

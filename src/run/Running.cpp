@@ -39,6 +39,8 @@ engine::Routine Running::Begin() {
   float height = characterTransform->position().y;
   transitionFromHeight = height > 70.0f && height < 125.0f;
   if (transitionFromHeight) characterCamera->BetweenReset();
+  if (windowAtDeath_ && windowAtDeath_ == character->OnTrackPiece) willTurnNextSegment = true;
+  windowAtDeath_ = nullptr;
 
   for (;;) {
     game->currentSpeed = game->currentLevelSpeed;
@@ -87,6 +89,9 @@ void Running::HandleSwipe(SwipeDir swipeDir) {
 
 void Running::HandleCriticalHit(DieType type) {
   if (type != DieType::FixedPoint) characterCamera->Shake(0.15f, 0.3f, 1.0f, 0.0f);
+  // A revive on the same corner gives the window back: without it an early
+  // swipe after the countdown would change lane into the corner wall.
+  windowAtDeath_ = willTurnNextSegment ? character->OnTrackPiece : nullptr;
   willTurnNextSegment = false;
   game->Die();
 }

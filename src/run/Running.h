@@ -44,4 +44,5 @@ class Running : public CharacterState {
   CharacterRendering* characterRendering = nullptr;
   GameCamera* characterCamera = nullptr;
   engine::Transform* characterCameraTransform = nullptr;
+  TrackPiece* windowAtDeath_ = nullptr;  // the corner whose turn window a death closed
 };

@@ -87,6 +87,8 @@ void IngameScreen::Init() {
     listeners += PlayerInfo::Instance().onScoreMultiplierChanged.Add([this] { resetMultiplierLabel(); });
     listeners += GameStats::Instance().OnCoinsChanged.Add([this] { OnCoinsChanged(); });
     listeners += Game::OnGameStarted.Add([this] { OnGameStarted(); });
+    // A dying runner cannot be paused: the button goes with the death, back with a revive.
+    listeners += Game::OnGameEnded.Add([this] { SetPauseButtonVisibility(false); });
   }
   resetMultiplierLabel();
   SetScoreLabel();

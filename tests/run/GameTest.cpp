@@ -151,6 +151,58 @@ TEST_F(GameRun, DeathKindDecidesShakeAndTrainAutopilot) {
   }
 }
 
+TEST_F(GameRun, TheDeathsShakeEndsWithTheDeathNotAfterTheRevive) {
+  StartRunning();
+  Hit(HitType::Gear);
+  ASSERT_TRUE(camera->IsCameraShaking);
+  Frames(60);  // the camera holds still while the runner is dead
+  game->Revive();
+  EXPECT_FALSE(camera->IsCameraShaking);
+  ASSERT_GT(FramesUntil([this] { return game->isPaused(); }), 0);
+  engine::Vec3 before = camera->transform()->position();
+  game->TriggerPause(false, false);
+  Frame();
+  engine::Vec3 moved = camera->transform()->position() - before;
+  EXPECT_LT(std::fabs(moved.x), 0.05f) << "no sideways shake after the revive";
+}
+
+TEST_F(GameRun, ARevivedRunnerGetsBackTheCornerWindowItsDeathClosed) {
+  StartRunning();
+  for (bool open : {true, false}) {
+    SCOPED_TRACE(open ? "window open at death" : "no window");
+    game->running->willTurnNextSegment = open;
+    Hit(HitType::Gear);
+    EXPECT_FALSE(game->running->willTurnNextSegment);
+    ASSERT_GT(FramesUntil([this] { return ui->GetCurrentPopupName() == "SaveMePopup"; }), 0);
+    ui->ClosePopup();
+    game->Revive();
+    ASSERT_GT(FramesUntil([this] { return game->isPaused(); }), 0);  // the countdown after a revive
+    game->TriggerPause(false, false);
+    Frame();
+    EXPECT_EQ(game->running->willTurnNextSegment, open);
+    game->running->willTurnNextSegment = false;
+    Frames(10);
+  }
+}
+
+TEST_F(GameRun, ARunnerKilledInTheAirWithoutItsControllerFallsToThePath) {
+  // On a slope the runner moves without the controller, whose grounded flag
+  // then says nothing; the path is the ground.
+  StartRunning();
+  Frames(10);
+  character->Jump();
+  Frames(12);
+  float path = character->currentPosition.y;
+  ASSERT_GT(character->transform()->position().y, path + 5.0f);
+  character->characterController->SetEnabled(false);
+  Hit(HitType::Gear);
+  int queued = FramesUntil([this] { return PopupQueued(); });
+  ASSERT_GT(queued, 0);
+  EXPECT_LT(queued * kStep, 2.0) << "it landed, not waited out the three seconds";
+  EXPECT_NEAR(character->transform()->position().y, path, 0.7f);
+  character->characterController->SetEnabled(true);
+}
+
 TEST_F(GameRun, DeathQueuesTheSaveMePopupHalfASecondAfterLanding) {
   StartRunning();
   Frames(30);
