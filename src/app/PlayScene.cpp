@@ -38,9 +38,10 @@ void AddCamera(engine::Scene& scene) {
   cam->SetTag("MainCamera");
   auto* camera = cam->AddComponent<engine::Camera>();
   camera->backgroundColor = {0.55f, 0.75f, 0.95f, 1.0f};
-  // The runner stays 40 and more away; a beam it rolled under does not.
-  camera->dissolveNear = 6.0f;
-  camera->dissolveFar = 18.0f;
+  // The runner stays 40 and more away; a beam it rolled under does not. A
+  // train in the next lane passes about 8 away and stays solid.
+  camera->dissolveNear = 4.0f;
+  camera->dissolveFar = 8.0f;
   cam->AddComponent<GameCamera>();
 }
 

@@ -143,6 +143,17 @@ class GameCamera : public engine::Component {
   float interval = 0.0f;  // drift speed
   bool fovGipping = false;
 
+  // The vertical field of view for a screen of this shape (width / height).
+  // A value is the vertical view on every screen from square to 21:9, so the
+  // runner fills the same share of the height on all of them; a narrower
+  // screen (a phone held upright) widens it just enough that the horizontal
+  // view stays at least kNarrowestHorizontalShare of the value, which keeps
+  // the neighbouring lanes beside the runner. Every field of view of the run
+  // goes through here.
+  static constexpr float kNarrowestHorizontalShare = 0.68f;
+  static constexpr float kWidestVertical = 100.0f;
+  static float FieldOfViewFor(float fov, float aspect);
+
   void Awake() override;
   engine::Camera* Camera() const { return camera_; }
   // The rig above the camera plays "startPan" and "menuIdle".
@@ -177,6 +188,10 @@ class GameCamera : public engine::Component {
   void UpdatePosDirOffsets();
   void SettleTargets();
   void UpdateShake();
+  // Where the camera can stand on the way from the focus to where it wants
+  // to be: short of any wall or ground in between (a square corner swings it
+  // round through the corner's walls).
+  engine::Vec3 KeepOutOfScenery(const engine::Vec3& focus, const engine::Vec3& wanted) const;
   // Collaborators, found on first use: the camera is made before them.
   bool FindCollaborators();
   float Dt() const;

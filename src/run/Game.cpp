@@ -179,7 +179,7 @@ void Game::StageMenuSequence() {
 
   gameCamera->SetEnabled(false);
   gameCamera->state = GameCamera::CemaraState::TopMenu;
-  SetFieldOfView(43.0f / Aspect());
+  SetFieldOfView(Framed(menuFOV));
   isDead = false;
   gameCamera->StartReset();
 
@@ -244,7 +244,7 @@ engine::Routine Game::Intro() {
 
   float duration = character->characterAnimation ? character->characterAnimation->ClipLength("introRun") : 0.0f;
   float startFov = FieldOfView();
-  float endFov = running->cameraFOV / Aspect();
+  float endFov = Framed(running->cameraFOV);
   // Without the clip there is nothing to wait for: the blend completes at once.
   float factor = duration > 0.0f ? 0.0f : 1.0f;
   while (factor < 1.0f) {
@@ -448,6 +448,8 @@ float Game::Aspect() const {
   float a = cam ? cam->aspect() : 1.0f;
   return a > 0.0f ? a : 1.0f;
 }
+
+float Game::Framed(float fov) const { return GameCamera::FieldOfViewFor(fov, Aspect()); }
 
 float Game::FieldOfView() const {
   engine::Camera* cam = gameCamera ? gameCamera->Camera() : nullptr;

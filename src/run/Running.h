@@ -24,7 +24,7 @@ class Running : public CharacterState {
 
   static Running* Instance();
 
-  float cameraFOV = 60.0f;                   // before division by the aspect ratio
+  float cameraFOV = 70.0f;                   // vertical; GameCamera::FieldOfViewFor fits it to the screen
   float characterChangeTrackLength = 30.0f;  // units along the track per lane change
   bool transitionFromHeight = false;         // entered running from high above the track
   bool willTurnNextSegment = false;          // a square corner is announced: left and right turn

@@ -31,7 +31,7 @@ TEST_F(GameRun, MenuIsStagedAtStart) {
   EXPECT_TRUE(game->IsInTopMenu);
   EXPECT_FALSE(game->IsInGame);
   EXPECT_EQ(game->characterState, nullptr);
-  EXPECT_NEAR(camera->Camera()->fieldOfView, 43.0f / camera->Camera()->aspect(), 1e-4f);
+  EXPECT_NEAR(camera->Camera()->fieldOfView, GameCamera::FieldOfViewFor(game->menuFOV, camera->Camera()->aspect()), 1e-4f);
 }
 
 TEST_F(GameRun, IntroHandsOverToRunningWhenTheIntroRunClipHasPlayed) {
@@ -51,7 +51,7 @@ TEST_F(GameRun, IntroHandsOverToRunningWhenTheIntroRunClipHasPlayed) {
     // One frame starts the intro, then the blend lasts the clip's length.
     EXPECT_NEAR(frames, 1 + clip * 60.0f, 1.5f) << "clip " << clip;
     EXPECT_EQ(camera->state, GameCamera::CemaraState::InGame);
-    EXPECT_NEAR(camera->Camera()->fieldOfView, game->running->cameraFOV / camera->Camera()->aspect(), 1e-4f);
+    EXPECT_NEAR(camera->Camera()->fieldOfView, GameCamera::FieldOfViewFor(game->running->cameraFOV, camera->Camera()->aspect()), 1e-4f);
     EXPECT_TRUE(game->isReadyForSlideinPowerups);
 
     Frames(60);
