@@ -38,7 +38,7 @@ const char* UsageText() {
          "  --screenshot FILE    open the window, run --frames N frames, save the last as PNG\n"
          "  --frames N           frames before the screenshot (default 120)\n"
          "  --screen NAME        stage a screen or popup before the screenshot\n"
-         "  --size WxH           window size (default 1280x720)\n"
+         "  --size WxH           window size (default 540x960, a phone held upright)\n"
          "  --help               this text\n";
 }
 

@@ -83,6 +83,7 @@ Framing PlayAt(const Shape& shape, uint64_t seed, float seconds, bool jetpack) {
   ui_test::PlayScene s;
   s.e.screen().width = shape.width;
   s.e.screen().height = shape.height;
+  s.Frame();  // the screens lay themselves out for the new shape
   s.profile().SetTutorialCompleted(true);
   s.e.random().Seed(seed);
   s.Play();
