@@ -15,6 +15,9 @@
 #include "run/CharacterStats.h"
 #include "run/Game.h"
 #include "run/SoundManager.h"
+#include "run/Tutorial.h"
+#include "profile/PlayerInfo.h"
+#include "track/TrackDatas.h"
 #include "services/ANALYTICS.h"
 #include "track/TrackSetup.h"
 #include "ui/ScreenStagers.h"
@@ -43,6 +46,24 @@ void AddCamera(engine::Scene& scene) {
   camera->dissolveNear = 4.0f;
   camera->dissolveFar = 8.0f;
   cam->AddComponent<GameCamera>();
+
+  // The tutorial's arrow hangs in front of the lens, hidden until a lesson shows it.
+  engine::GameObject* arrow = scene.CreateObject("Arrow", cam->transform());
+  arrow->transform()->SetLocalPosition({1000.0f, 1000.0f, 0.0f});
+  arrow->AddComponent<TutorialArrow>();
+  auto part = [&](const char* name, engine::Vec3 size, engine::Vec3 at, float roll) {
+    engine::GameObject* go = scene.CreateObject(name, arrow->transform());
+    go->transform()->SetLocalPositionAndRotation(at, engine::AngleAxis(roll, engine::Vec3(0.0f, 0.0f, 1.0f)));
+    auto* r = go->AddComponent<engine::MeshRenderer>();
+    r->mesh = engine::MeshKind::Box;
+    r->meshSize = size;
+    r->color = {1.0f, 0.85f, 0.2f, 1.0f};
+    r->castShadows = false;
+    r->SetEnabled(false);
+  };
+  part("Shaft", {0.8f, 3.0f, 0.2f}, {0.0f, -0.5f, 0.0f}, 0.0f);
+  part("HeadLeft", {0.8f, 2.2f, 0.2f}, {-0.55f, 1.2f, 0.0f}, -40.0f);
+  part("HeadRight", {0.8f, 2.2f, 0.2f}, {0.55f, 1.2f, 0.0f}, 40.0f);
 }
 
 // The track and every piece variant, parked until a run lays them.
@@ -91,6 +112,8 @@ void BuildPlayScene(engine::Engine& engine, const Options& options) {
     if (!strings.Has(k)) return std::nullopt;
     return strings.Get(k);
   });
+  // Until the player has finished it, every run passes through the tutorial.
+  TrackDatas::Instance().isTutorialCompleted = [] { return PlayerInfo::Instance().tutorialCompleted(); };
   engine::Scene& scene = engine.scene();
   AddCamera(scene);
   AddTrack(engine);

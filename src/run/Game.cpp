@@ -229,6 +229,9 @@ engine::Routine Game::Intro() {
 
   character->Restart();
   SpawnUpgradeManager::Instance().Restart();
+  // Asked afresh each run: the last one may have finished the tutorial.
+  track->tutorial = !TrackDatas::TutorialCompleted();
+  track->SetIsRunningOnTutorialTrack(false);  // laying the tutorial piece says so again
   track->Restart();
   rootTrack = track->CreateTrackRoot(TrackDatas::Instance().firstEnvType);
   track->LayTrackPieces();

@@ -46,6 +46,19 @@ enum class PieceComponentKind {
   SelectorOffset,
   Mirror,
   ParticleSystem,
+  Tutorial,
+};
+
+// A lesson of the tutorial piece (the run's Tutorial component).
+struct TutorialSpec {
+  std::string text;  // a text key; empty shows none
+  bool arrow = false;
+  float arrowRoll = 0.0f;
+  float arrowSeconds = 1.0f;
+  bool allowHelmet = false;
+  bool endTutorial = false;
+  bool isSkill = false;
+  float skillTime = 0.0f;
 };
 
 struct ComponentSpec {
@@ -56,6 +69,7 @@ struct ComponentSpec {
   bool left = true, mid = true, right = true;  // SelectorOffset
   bool outTunnel = true;                // SpawnUpgrade
   engine::Color color;                  // ParticleSystem
+  TutorialSpec tutorial;                // Tutorial
 };
 
 struct NodeSpec {

@@ -88,8 +88,8 @@ TEST_F(GameRun, TheHelmetTakesTheHitAndTheRunGoesOn) {
 }
 
 TEST_F(GameRun, OnTheTutorialTrackAHitReturnsToTheCheckpoint) {
-  track->SetIsRunningOnTutorialTrack(true);
   StartRunning();
+  track->SetIsRunningOnTutorialTrack(true);
   Frames(30);
   Hit();
   EXPECT_FALSE(game->isDead);
