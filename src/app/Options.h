@@ -14,6 +14,7 @@ struct Options {
   bool headless = false;
   bool checkData = false;
   bool autoplay = false;
+  bool humanBot = false;  // "--autoplay human": the bot plays like a person
   bool summary = false;
   bool profileJson = false;
   double seconds = -1.0;  // < 0: until quit

@@ -89,6 +89,7 @@ void AddBot(engine::Engine& engine, const Options& options) {
   // the bot playing); the stage works the screens itself.
   bot->playing = options.autoplay || !options.screen.empty();
   bot->pressScreens = options.screen.empty();
+  if (options.humanBot) bot->human = std::make_unique<bot::HumanPlay>(engine.options().seed);
   bot->onNoWayThrough = [](const std::string& what) { engine::Log::Info("Bot: " + what); };
   if (std::getenv("RUNNER_BOT_DEBUG")) {
     bot->onNoWayThrough = [](const std::string& what) { std::fprintf(stderr, "BOT %s\n", what.c_str()); };
