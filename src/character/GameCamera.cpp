@@ -178,6 +178,9 @@ void GameCamera::setFocusTargetPosition(bool reset) {
       }
     }
     mLastFocusY = engine::SmoothStep(mLastFocusY, mTargetFocusY, dt * SmoothCameraYSpeed);
+    // Up on a train the eased level may lag only so far behind the runner:
+    // further, and the camera looks at the train's end instead of the runner on it.
+    if (runner.piece && runner.grounded) mLastFocusY = std::max(mLastFocusY, above - kLongestFocusLag);
     mFocusTargetPosition.y = runner.pathHeight + mLastFocusY;
   }
 

@@ -106,6 +106,8 @@ class GameCamera : public engine::Component {
   float SmoothFocusHeightSpeed = 0.0f;
   // Yaw speed; the runner sets 15 on square corners and 4 elsewhere.
   float SmoothRotationSpeed = 4.0f;
+  // How far below a runner standing on something the eased focus level may trail.
+  static constexpr float kLongestFocusLag = 6.0f;
   float SmoothPitchSpeed = 3.0f;
 
   // Working state.

@@ -28,6 +28,10 @@ class Running : public CharacterState {
   float characterChangeTrackLength = 30.0f;  // units along the track per lane change
   bool transitionFromHeight = false;         // entered running from high above the track
   bool willTurnNextSegment = false;          // a square corner is announced: left and right turn
+  // A left or right swipe this long before a square corner's window opens
+  // turns when it opens rather than changing lane: at top speed the window
+  // lasts about a third of a second, less than a person's spread of timing.
+  float earlyTurnSeconds = 0.25f;
   RunPosition currentRunPosition = RunPosition::ground;
 
   void Awake() override;
@@ -45,4 +49,8 @@ class Running : public CharacterState {
   GameCamera* characterCamera = nullptr;
   engine::Transform* characterCameraTransform = nullptr;
   TrackPiece* windowAtDeath_ = nullptr;  // the corner whose turn window a death closed
+  // Whether the runner is on a square corner within earlyTurnSeconds of its window.
+  bool JustBeforeTurnWindow() const;
+  int earlyTurn_ = 0;  // -1 left, +1 right: swiped just before the window
+  float earlyTurnUntil_ = 0.0f;
 };

@@ -25,6 +25,7 @@ struct Framing {
   int insideSolid = 0;
   std::string firstProblem;
   std::vector<float> shares;  // the figure's height over the screen's, while on the ground
+  int hiddenRun = 0, longestHidden = 0;  // frames in a row something solid stood between the lens and the runner
   float Median() {
     if (shares.empty()) return 0.0f;
     std::nth_element(shares.begin(), shares.begin() + static_cast<long>(shares.size() / 2), shares.end());
@@ -35,6 +36,7 @@ struct Framing {
 // The runner's figure: 14 units tall standing, arms and legs a little wider than its body.
 constexpr float kFigureHeight = 15.0f;
 constexpr float kFigureHalfWidth = 3.5f;
+constexpr int kLongestHidden = 18;  // frames: 0.3 s
 
 void Look(ui_test::PlayScene& s, Framing& f) {
   engine::Camera* cam = GameCamera::Instance()->Camera();
@@ -59,6 +61,24 @@ void Look(ui_test::PlayScene& s, Framing& f) {
   }
   if (s.character->IsGrounded && !s.character->isRolling && s.game->IsInGame && s.Running())
     f.shares.push_back((hi - lo) / static_cast<float>(screen.height));
+
+  // Something solid between the lens and the runner's feet, chest and head hides it.
+  engine::Vec3 lens = cam->transform()->position();
+  engine::RaycastHit hit;
+  int notRunner = ~(1 << engine::LayerMask::NameToLayer("Player"));
+  bool hidden = true;
+  for (float up : {1.0f, 7.0f, 13.0f}) {
+    engine::Vec3 point = t->TransformPoint({0.0f, up, 0.0f});
+    float gap = engine::Length(point - lens);
+    hidden = hidden && gap > 1.0f &&
+             s.e.physics().Raycast(lens, (point - lens) / gap, hit, gap - 3.0f, notRunner, engine::QueryTriggers::Ignore);
+  }
+  f.hiddenRun = hidden ? f.hiddenRun + 1 : 0;
+  if (f.hiddenRun > f.longestHidden) {
+    f.longestHidden = f.hiddenRun;
+    if (f.longestHidden == kLongestHidden)
+      f.firstProblem = "runner hidden behind " + hit.collider->gameObject()->name() + " at " + std::to_string(s.character->z);
+  }
 
   std::vector<engine::Collider*> near;
   engine::Vec3 at = cam->transform()->position();
@@ -110,6 +130,8 @@ TEST(CameraFrame, TheWholeRunnerIsInTheFrameAtASimilarSizeOnEveryScreenShape) {
       ASSERT_GT(f.frames, 600);
       EXPECT_EQ(f.outOfFrame, 0) << f.firstProblem;
       EXPECT_EQ(f.insideSolid, 0) << f.firstProblem;
+      // A beam the runner rolls under hides it for a moment, never longer.
+      EXPECT_LT(f.longestHidden, kLongestHidden) << f.firstProblem;
       if (!jetpack) medians.push_back(f.Median());
     }
   }
