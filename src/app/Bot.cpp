@@ -2,12 +2,14 @@
 
 #include "character/Character.h"
 #include "character/CharacterRendering.h"
+#include "character/GameCamera.h"
 #include "engine/Animation.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/physics/CharacterController.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
+#include "profile/PlayerInfo.h"
 #include "run/Game.h"
 #include "run/Running.h"
 #include "run/SaveMeManager.h"
@@ -70,7 +72,11 @@ void RunnerBot::Step(long frame) {
     listeners += character_->OnDeath.Add([this](Character::DeathAnimationType, const std::string& name) {
       if (onDeathReport) onDeathReport(DescribeDeath(name));
     });
-    listeners += Game::OnGameStarted.Add([this] { ++runsStarted; });
+    listeners += Game::OnGameStarted.Add([this] {
+      ++runsStarted;
+      if (human) human->Reset();
+      lateAt_ = -1;
+    });
   }
   // The finger that went down last frame comes up: a swipe registers now.
   Act registering = Act::None;
@@ -112,7 +118,13 @@ void RunnerBot::PlayScreens() {
     return true;
   };
   bool tapped = false;
-  if (popup == "SaveMePopup") {
+  if (popup == "SaveMePopup" && human && shown >= menuDelay &&
+      (tap(popup, "WatchVideoBtn") ||
+       (PlayerInfo::Instance().amountOfKeys() >= SaveMeManager::GetNumberOfKeysToSaveMe() && tap(popup, "UseKeysBtn")))) {
+    // A person takes the second chance when it costs a video or gems they have.
+    ++revivesTaken;
+    tapped = true;
+  } else if (popup == "SaveMePopup") {
     // The offer ignores a decline in its first second.
     if (shown >= declineDelay && tap(popup, "CancelButton")) {
       ++revivesDeclined;
@@ -138,6 +150,9 @@ void RunnerBot::PlayScreens() {
 
 bool RunnerBot::Observe(bot::SimState& s, bot::Model& m) {
   if (!builder_.Build(*character_, *track_, reach, corridor_)) return false;
+  if (human)
+    if (GameCamera* cam = GameCamera::Instance(); cam && cam->Camera())
+      human->Limit(engine(), *cam->Camera(), corridor_, frame_, engine().time().deltaTime());
   const Character& c = *character_;
   Running* running = game_->running;
   float dt = engine().time().deltaTime();
@@ -220,12 +235,27 @@ void RunnerBot::PlayRun(long now, Act registering) {
   // A swipe planned for the next frame: the finger goes down now, if the
   // swipe will still mean what the plan meant by then.
   if (registering == Act::None && pendingUp_ < 0) {
+    // A swipe that came late goes in whatever the plan says by now.
+    if (lateAt_ >= 0) {
+      if (lateAt_ <= now + 1) {
+        Swipe(lateAct_);
+        lateAt_ = -1;
+      }
+      return;
+    }
     for (const auto& [frame, a] : plan_) {
       if (frame != now + 1) continue;
       bot::SimState next = s;
       bot::TurnRule any;
       bot::Planner::Step(corridor_, m, any, next, Act::None);
-      if (bot::Planner::Step(corridor_, m, any, next, a)) Swipe(a);
+      if (!bot::Planner::Step(corridor_, m, any, next, a)) break;
+      long at = human ? human->WhenSwiped(now + 1) : now + 1;
+      if (at > now + 1) {
+        lateAt_ = at;
+        lateAct_ = a;
+      } else {
+        Swipe(a);
+      }
       break;
     }
   }

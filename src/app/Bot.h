@@ -12,10 +12,12 @@
 
 #include "app/BotCorridor.h"
 #include "app/BotPlanner.h"
+#include "app/HumanPlay.h"
 #include "engine/Component.h"
 #include "engine/Math.h"
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -35,6 +37,11 @@ class RunnerBot : public engine::Component {
   float reach = 700.0f;        // how much track ahead it looks at
   float menuDelay = 0.4f;      // real seconds on a screen before pressing its button
   float declineDelay = 1.05f;  // the revive offer ignores a decline in its first second
+
+  // Set: it plays like a person (what it sees, when it reacts, a late swipe
+  // now and then, revives it can pay for). Unset: the untiring bot.
+  std::unique_ptr<bot::HumanPlay> human;
+  int revivesTaken = 0;
 
   int runsStarted = 0;
   int revivesDeclined = 0;
@@ -98,6 +105,8 @@ class RunnerBot : public engine::Component {
   long plannedAt_ = -1000;
   long checkedAt_ = -1000;
   bool reportedStuck_ = false;
+  long lateAt_ = -1;  // a late swipe goes in at this frame
+  bot::Act lateAct_ = bot::Act::None;
   std::string screen_;
   float screenSince_ = 0.0f;
 };

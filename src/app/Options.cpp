@@ -30,6 +30,8 @@ const char* UsageText() {
          "  --seconds N          stop after N simulated seconds (exit 0)\n"
          "  --seed N             seed the random numbers for a repeatable run\n"
          "  --autoplay           let the bot play (with --headless or in the window)\n"
+         "  --autoplay human     the bot plays like a person: sees what the camera shows, reacts in\n"
+         "                       about 0.3 s, now and then swipes late, takes revives it can pay for\n"
          "  --summary            print one JSON line per finished run and one at exit\n"
          "  --data-dir DIR       where the profile and preferences live\n"
          "  --resources DIR      where the game data lives (default: the built-in path)\n"
@@ -38,7 +40,7 @@ const char* UsageText() {
          "  --screenshot FILE    open the window, run --frames N frames, save the last as PNG\n"
          "  --frames N           frames before the screenshot (default 120)\n"
          "  --screen NAME        stage a screen or popup before the screenshot\n"
-         "  --size WxH           window size (default 1280x720)\n"
+         "  --size WxH           window size (default 540x960, a phone held upright)\n"
          "  --help               this text\n";
 }
 
@@ -63,6 +65,10 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
       o.checkData = true;
     } else if (a == "--autoplay") {
       o.autoplay = true;
+      if (i + 1 < args.size() && args[i + 1] == "human") {
+        o.humanBot = true;
+        ++i;
+      }
     } else if (a == "--summary") {
       o.summary = true;
     } else if (a == "--profile-json") {

@@ -14,6 +14,7 @@ struct Options {
   bool headless = false;
   bool checkData = false;
   bool autoplay = false;
+  bool humanBot = false;  // "--autoplay human": the bot plays like a person
   bool summary = false;
   bool profileJson = false;
   double seconds = -1.0;  // < 0: until quit
@@ -23,8 +24,10 @@ struct Options {
   std::string screenshot;      // PNG path; empty: no screenshot
   int frames = 120;
   std::string screen;          // screen or popup to stage before a screenshot
-  int width = 1280;
-  int height = 720;
+  // A phone held upright, the shape the game is made for, and small enough
+  // for a laptop's screen; --size 1280x720 plays it landscape.
+  int width = 540;
+  int height = 960;
 };
 
 // Parses argv; on an error returns nothing and fills error.

@@ -15,6 +15,9 @@
 #include "run/CharacterStats.h"
 #include "run/Game.h"
 #include "run/SoundManager.h"
+#include "run/Tutorial.h"
+#include "profile/PlayerInfo.h"
+#include "track/TrackDatas.h"
 #include "services/ANALYTICS.h"
 #include "track/TrackSetup.h"
 #include "ui/ScreenStagers.h"
@@ -39,10 +42,29 @@ void AddCamera(engine::Scene& scene) {
   cam->SetTag("MainCamera");
   auto* camera = cam->AddComponent<engine::Camera>();
   camera->backgroundColor = {0.55f, 0.75f, 0.95f, 1.0f};
-  // The runner stays 40 and more away; a beam it rolled under does not.
-  camera->dissolveNear = 6.0f;
-  camera->dissolveFar = 18.0f;
+  // The runner stays 40 and more away; a beam it rolled under does not. A
+  // train in the next lane passes about 8 away and stays solid.
+  camera->dissolveNear = 4.0f;
+  camera->dissolveFar = 8.0f;
   cam->AddComponent<GameCamera>();
+
+  // The tutorial's arrow hangs in front of the lens, hidden until a lesson shows it.
+  engine::GameObject* arrow = scene.CreateObject("Arrow", cam->transform());
+  arrow->transform()->SetLocalPosition({1000.0f, 1000.0f, 0.0f});
+  arrow->AddComponent<TutorialArrow>();
+  auto part = [&](const char* name, engine::Vec3 size, engine::Vec3 at, float roll) {
+    engine::GameObject* go = scene.CreateObject(name, arrow->transform());
+    go->transform()->SetLocalPositionAndRotation(at, engine::AngleAxis(roll, engine::Vec3(0.0f, 0.0f, 1.0f)));
+    auto* r = go->AddComponent<engine::MeshRenderer>();
+    r->mesh = engine::MeshKind::Box;
+    r->meshSize = size;
+    r->color = {1.0f, 0.85f, 0.2f, 1.0f};
+    r->castShadows = false;
+    r->SetEnabled(false);
+  };
+  part("Shaft", {0.8f, 3.0f, 0.2f}, {0.0f, -0.5f, 0.0f}, 0.0f);
+  part("HeadLeft", {0.8f, 2.2f, 0.2f}, {-0.55f, 1.2f, 0.0f}, -40.0f);
+  part("HeadRight", {0.8f, 2.2f, 0.2f}, {0.55f, 1.2f, 0.0f}, 40.0f);
 }
 
 // The track and every piece variant, parked until a run lays them.
@@ -72,6 +94,7 @@ void AddBot(engine::Engine& engine, const Options& options) {
   // the bot playing); the stage works the screens itself.
   bot->playing = options.autoplay || !options.screen.empty();
   bot->pressScreens = options.screen.empty();
+  if (options.humanBot) bot->human = std::make_unique<bot::HumanPlay>(engine.options().seed);
   bot->onNoWayThrough = [](const std::string& what) { engine::Log::Info("Bot: " + what); };
   if (std::getenv("RUNNER_BOT_DEBUG")) {
     bot->onNoWayThrough = [](const std::string& what) { std::fprintf(stderr, "BOT %s\n", what.c_str()); };
@@ -95,6 +118,8 @@ void BuildPlayScene(engine::Engine& engine, const Options& options) {
     if (!strings.Has(k)) return std::nullopt;
     return strings.Get(k);
   });
+  // Until the player has finished it, every run passes through the tutorial.
+  TrackDatas::Instance().isTutorialCompleted = [] { return PlayerInfo::Instance().tutorialCompleted(); };
   engine::Scene& scene = engine.scene();
   AddCamera(scene);
   AddTrack(engine);

@@ -494,10 +494,21 @@ void Character::ApplyGravity() {
 }
 
 void Character::MoveWithGravity() {
-  if (!characterController->enabled()) return;
   float dt = Dt();
   verticalSpeed = std::min(verticalSpeed - gravity * dt, 0.0f);
-  characterController->Move(engine::kUp * (verticalSpeed * dt));
+  if (characterController->enabled()) {
+    characterController->Move(engine::kUp * (verticalSpeed * dt));
+    return;
+  }
+  // Slopes run without the controller: the path is the ground to land on.
+  Vec3 p = transform()->position();
+  transform()->SetPosition({p.x, std::max(p.y + verticalSpeed * dt, currentPosition.y), p.z});
+}
+
+bool Character::IsDownOnGround() const {
+  // A switched-off controller keeps the grounded flag of its last move.
+  if (characterController->enabled()) return characterController->isGrounded();
+  return transform()->position().y <= currentPosition.y + 0.68f;
 }
 
 // ---------------------------------------------------------------------------

@@ -212,6 +212,7 @@ class Character : public engine::Component {
   void MoveForwardMixture();
   void CheckInAirJump();
   void MoveWithGravity();  // only gravity, while a dead runner comes down
+  bool IsDownOnGround() const;  // standing on the ground or the path, with or without the controller
 
   // --- the path ---------------------------------------------------------------------
   void CalcPointAlongTrackPiece(TrackPiece* piece, float previousY, engine::Vec3& pointAlongTrack,

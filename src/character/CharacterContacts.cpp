@@ -238,9 +238,12 @@ void Character::MoveCharacterToRevivePosition() {
   TrackPiece* piece = OnTrackPiece;
   if (!piece) return;
   // A piece without checkpoints says nowhere to go back to: the next piece
-  // along the way that has some, else the middle lane right here.
+  // if it has some, else the middle lane right here. Never further, and
+  // never past a corner or fork of this piece: the runner has not taken it,
+  // and coming back beyond it would skip what it missed.
   TrackPiece* withPoints = piece;
-  for (int hops = 0; withPoints && withPoints->CheckPoints.empty() && hops < 8; ++hops) withPoints = NextOnPath(withPoints);
+  if (withPoints->CheckPoints.empty())
+    withPoints = piece->IsTurn() || piece->IsJunction() ? nullptr : NextOnPath(piece);
   if (withPoints && withPoints->CheckPoints.empty()) withPoints = nullptr;
 
   int lane = 1;

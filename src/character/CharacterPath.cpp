@@ -447,8 +447,11 @@ engine::Routine Character::moveBackTime() {
   co_await engine::WaitSeconds{0.8f};
   immuneToCriticalHit = false;
   moveBack = false;
+  // Set down from just above the path: a controller switched on level with
+  // the ground can start inside it and drop through.
+  transform()->SetPosition(transform()->position() + engine::kUp * 2.0f);
   characterController->SetEnabled(true);
-  characterController->Move({0.0f, -2.0f, 0.0f});
+  characterController->Move({0.0f, -4.0f, 0.0f});
   IsGrounded = characterController->isGrounded();
   OnTutorialStartFromCheckPoint.Raise();
   stopColliding = false;

@@ -7,6 +7,7 @@
 #include "engine/Animation.h"
 #include "engine/Camera.h"
 #include "engine/Engine.h"
+#include "engine/physics/Physics.h"
 #include "run/Game.h"
 #include "run/Running.h"
 
@@ -140,7 +141,7 @@ void GameCamera::OnLateUpdate(bool reset) {
   bool panning = game_ && game_->IsInGame && animation_ && animation_->IsPlaying("startPan");
   if (!panning && !drifting && FocusObject) {
     engine::Vec3 focus = FocusObject->position();
-    self->SetPosition(focus + mFocusTargetPosition);
+    self->SetPosition(KeepOutOfScenery(focus, focus + mFocusTargetPosition));
     self->LookAt(focus);
   }
 
@@ -177,6 +178,9 @@ void GameCamera::setFocusTargetPosition(bool reset) {
       }
     }
     mLastFocusY = engine::SmoothStep(mLastFocusY, mTargetFocusY, dt * SmoothCameraYSpeed);
+    // Up on a train the eased level may lag only so far behind the runner:
+    // further, and the camera looks at the train's end instead of the runner on it.
+    if (runner.piece && runner.grounded) mLastFocusY = std::max(mLastFocusY, above - kLongestFocusLag);
     mFocusTargetPosition.y = runner.pathHeight + mLastFocusY;
   }
 
@@ -348,4 +352,34 @@ void GameCamera::Stop() {
 
 void GameCamera::UnStop() {
   Invoke("UnStop", 0.1f, [this] { stopped = false; });
+}
+
+void GameCamera::EndShake() {
+  IsCameraShaking = false;
+  ShakeAfterDelay = false;
+  CameraShakeMagnitude = 0.0f;
+  TimeSinceCameraShakeStart = 0.0f;
+}
+
+float GameCamera::FieldOfViewFor(float fov, float aspect) {
+  if (!(aspect > 0.0f) || fov <= 0.0f) return fov;
+  float minHalfWidth = std::tan(0.5f * fov * kNarrowestHorizontalShare * engine::kDeg2Rad);
+  float needed = 2.0f * std::atan(minHalfWidth / aspect) * engine::kRad2Deg;
+  return std::min(std::max(fov, needed), std::max(fov, kWidestVertical));
+}
+
+engine::Vec3 GameCamera::KeepOutOfScenery(const engine::Vec3& focus, const engine::Vec3& wanted) const {
+  // Only the ground and the walls: obstacles the runner passes fade near the
+  // lens instead, and pulling in for each would make the camera twitch.
+  constexpr int kScenery = (1 << 0) | (1 << 16);
+  constexpr float kLensRadius = 1.0f;
+  constexpr float kShortestArm = 4.0f;
+  engine::Vec3 arm = wanted - focus;
+  float length = engine::Length(arm);
+  if (length < kShortestArm) return wanted;
+  engine::Vec3 along = arm / length;
+  engine::RaycastHit hit;
+  if (!engine().physics().Raycast(focus, along, hit, length + kLensRadius, kScenery, engine::QueryTriggers::Ignore))
+    return wanted;
+  return focus + along * std::max(hit.distance - kLensRadius, kShortestArm);
 }

@@ -106,6 +106,8 @@ class GameCamera : public engine::Component {
   float SmoothFocusHeightSpeed = 0.0f;
   // Yaw speed; the runner sets 15 on square corners and 4 elsewhere.
   float SmoothRotationSpeed = 4.0f;
+  // How far below a runner standing on something the eased focus level may trail.
+  static constexpr float kLongestFocusLag = 6.0f;
   float SmoothPitchSpeed = 3.0f;
 
   // Working state.
@@ -143,6 +145,17 @@ class GameCamera : public engine::Component {
   float interval = 0.0f;  // drift speed
   bool fovGipping = false;
 
+  // The vertical field of view for a screen of this shape (width / height).
+  // A value is the vertical view on every screen from square to 21:9, so the
+  // runner fills the same share of the height on all of them; a narrower
+  // screen (a phone held upright) widens it just enough that the horizontal
+  // view stays at least kNarrowestHorizontalShare of the value, which keeps
+  // the neighbouring lanes beside the runner. Every field of view of the run
+  // goes through here.
+  static constexpr float kNarrowestHorizontalShare = 0.68f;
+  static constexpr float kWidestVertical = 100.0f;
+  static float FieldOfViewFor(float fov, float aspect);
+
   void Awake() override;
   engine::Camera* Camera() const { return camera_; }
   // The rig above the camera plays "startPan" and "menuIdle".
@@ -158,6 +171,8 @@ class GameCamera : public engine::Component {
   // A decaying shake; a new one replaces a running one. Ignored unless both
   // magnitude and duration are positive.
   void Shake(float magnitude, float duration, float freqMult, float delay);
+  // Drops a running or pending shake (a death's, when the run goes on).
+  void EndShake();
   // Widens the field of view by the multiplier and back over `time` seconds.
   void FOVGip(float time, float multiplier);
   void Stop();
@@ -175,6 +190,10 @@ class GameCamera : public engine::Component {
   void UpdatePosDirOffsets();
   void SettleTargets();
   void UpdateShake();
+  // Where the camera can stand on the way from the focus to where it wants
+  // to be: short of any wall or ground in between (a square corner swings it
+  // round through the corner's walls).
+  engine::Vec3 KeepOutOfScenery(const engine::Vec3& focus, const engine::Vec3& wanted) const;
   // Collaborators, found on first use: the camera is made before them.
   bool FindCollaborators();
   float Dt() const;

@@ -47,6 +47,15 @@ namespace common {
   X(YouGot)                     \
   X(TiltToSteer)                \
   X(SwipeHint)                  \
+  X(Later)                      \
+  X(QuitAsk)                    \
+  X(Stay)                       \
+  X(TutorialChangeLane)         \
+  X(TutorialJump)               \
+  X(TutorialRoll)               \
+  X(TutorialTurn)               \
+  X(TutorialSkill)              \
+  X(TutorialEnd)                \
   X(RateTitle)                  \
   X(RateText)                   \
   X(SAVE_ME_POPUP_BUTTON_LABEL) \

@@ -182,7 +182,7 @@ void Game::StageMenuSequence() {
 
   gameCamera->SetEnabled(false);
   gameCamera->state = GameCamera::CemaraState::TopMenu;
-  SetFieldOfView(43.0f / Aspect());
+  SetFieldOfView(Framed(menuFOV));
   isDead = false;
   gameCamera->StartReset();
 
@@ -233,6 +233,9 @@ engine::Routine Game::Intro() {
   character->Restart();
   if (character->CharacterPickupParticleSystem) character->CharacterPickupParticleSystem->ResetForRun();
   SpawnUpgradeManager::Instance().Restart();
+  // Asked afresh each run: the last one may have finished the tutorial.
+  track->tutorial = !TrackDatas::TutorialCompleted();
+  track->SetIsRunningOnTutorialTrack(false);  // laying the tutorial piece says so again
   track->Restart();
   rootTrack = track->CreateTrackRoot(TrackDatas::Instance().firstEnvType);
   track->LayTrackPieces();
@@ -248,7 +251,7 @@ engine::Routine Game::Intro() {
 
   float duration = character->characterAnimation ? character->characterAnimation->ClipLength("introRun") : 0.0f;
   float startFov = FieldOfView();
-  float endFov = running->cameraFOV / Aspect();
+  float endFov = Framed(running->cameraFOV);
   // Without the clip there is nothing to wait for: the blend completes at once.
   float factor = duration > 0.0f ? 0.0f : 1.0f;
   while (factor < 1.0f) {
@@ -317,7 +320,7 @@ void Game::Die() {
 engine::Routine Game::SwitchToDieStateWhenGrounded() {
   float fallTimeLeft = 3.0f;
   for (;;) {
-    if (character->characterController->isGrounded() || fallTimeLeft <= 0.0f) {
+    if (character->IsDownOnGround() || fallTimeLeft <= 0.0f) {
       currentThread = DieSequence();
       co_return;
     }
@@ -367,6 +370,8 @@ void Game::Revive() {
   IsInGame = true;
 
   StopAllCoroutines();
+  // The death's shake was frozen with the camera; it ends with the death.
+  gameCamera->EndShake();
   gameCamera->OnLateUpdate(false);
   ChangeState(running);
 
@@ -450,6 +455,8 @@ float Game::Aspect() const {
   float a = cam ? cam->aspect() : 1.0f;
   return a > 0.0f ? a : 1.0f;
 }
+
+float Game::Framed(float fov) const { return GameCamera::FieldOfViewFor(fov, Aspect()); }
 
 float Game::FieldOfView() const {
   engine::Camera* cam = gameCamera ? gameCamera->Camera() : nullptr;

@@ -71,6 +71,7 @@ class Game : public engine::Component {
   float startTime = 0.0f;           // game time the run's intro began
   float internalStartTime = 0.0f;   // origin of the speed curve's clock
   float distancePerMeter = 8.0f;
+  float menuFOV = 50.0f;  // the menu's view of the runner (vertical, see GameCamera::FieldOfViewFor)
 
   // Input.
   SwipeInfo swipe;
@@ -171,6 +172,7 @@ class Game : public engine::Component {
   void ShowInvincible(bool show, bool force);
   float Now() const;
   float Aspect() const;
+  float Framed(float fov) const;  // the screen's field of view for an authored one
   void SetFieldOfView(float fov);
   float FieldOfView() const;
   engine::Vec3 TouchToWorld(engine::Vec2 screen) const;

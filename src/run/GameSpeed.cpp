@@ -24,7 +24,7 @@ void Game::ActivateHighSpeed(const std::string& type) {
     selectedHelmSpeedFOV = speedFOV;
   }
   float startFov = FieldOfView();
-  float endFov = (running->cameraFOV + selectedHelmSpeedFOV) / Aspect();
+  float endFov = Framed(running->cameraFOV + selectedHelmSpeedFOV);
   // One blend at a time: a new one takes over from where the last stopped.
   StopCoroutine(speedBlend_);
   speedBlend_ = StartCoroutine(common::myTween::To(trasitionTime, [this, startFov, endFov](float t) {
@@ -37,7 +37,7 @@ void Game::ActivateHighSpeed(const std::string& type) {
 
 void Game::DeactivateHighSpeed() {
   float startFov = FieldOfView();
-  float endFov = running->cameraFOV / Aspect();
+  float endFov = Framed(running->cameraFOV);
   StopCoroutine(speedBlend_);
   speedBlend_ = StartCoroutine(common::myTween::To(trasitionTime, [this, startFov, endFov](float t) {
     bool runningOrFlying = characterState != nullptr &&

@@ -21,7 +21,11 @@ void Running::Awake() {
   characterCameraTransform = characterCamera->transform();
   // Only the runner's own piece opens and closes the swipe window.
   listeners += TrackPiece::onWillTurnNextSegment.Add([this](TrackPiece* piece, int) {
-    if (piece && piece->IsSquare() && piece == character->OnTrackPiece) willTurnNextSegment = true;
+    if (!(piece && piece->IsSquare() && piece == character->OnTrackPiece)) return;
+    willTurnNextSegment = true;
+    int early = earlyTurn_;
+    earlyTurn_ = 0;
+    if (early != 0 && engine().time().time() <= earlyTurnUntil_) HandleSwipe(early < 0 ? SwipeDir::Left : SwipeDir::Right);
   });
   listeners += TrackPiece::onDoTurnEnd.Add([this](TrackPiece* piece, int) {
     if (piece && piece->IsSquare() && piece == character->OnTrackPiece) willTurnNextSegment = false;
@@ -39,6 +43,8 @@ engine::Routine Running::Begin() {
   float height = characterTransform->position().y;
   transitionFromHeight = height > 70.0f && height < 125.0f;
   if (transitionFromHeight) characterCamera->BetweenReset();
+  if (windowAtDeath_ && windowAtDeath_ == character->OnTrackPiece) willTurnNextSegment = true;
+  windowAtDeath_ = nullptr;
 
   for (;;) {
     game->currentSpeed = game->currentLevelSpeed;
@@ -64,6 +70,9 @@ void Running::HandleSwipe(SwipeDir swipeDir) {
         character->DoTurnRightNextSegment = false;
         willTurnNextSegment = false;
         character->doTurnLeft();
+      } else if (JustBeforeTurnWindow()) {
+        earlyTurn_ = -1;
+        earlyTurnUntil_ = engine().time().time() + earlyTurnSeconds;
       } else {
         character->ChangeTrack(-1, characterChangeTrackLength / game->currentSpeed);
       }
@@ -74,6 +83,9 @@ void Running::HandleSwipe(SwipeDir swipeDir) {
         character->DoTurnLeftNextSegment = false;
         willTurnNextSegment = false;
         character->doTurnRight();
+      } else if (JustBeforeTurnWindow()) {
+        earlyTurn_ = +1;
+        earlyTurnUntil_ = engine().time().time() + earlyTurnSeconds;
       } else {
         character->ChangeTrack(+1, characterChangeTrackLength / game->currentSpeed);
       }
@@ -85,8 +97,21 @@ void Running::HandleSwipe(SwipeDir swipeDir) {
   }
 }
 
+bool Running::JustBeforeTurnWindow() const {
+  TrackPiece* piece = character->OnTrackPiece;
+  if (!piece || !piece->IsSquare() || character->CurrentSegment != 0) return false;
+  const std::vector<engine::Vec3>& path = piece->PathInUse();
+  if (path.size() < 2) return false;
+  float toWindow = engine::Length(path[1] - character->currentPosition);
+  return toWindow <= game->currentSpeed * earlyTurnSeconds;
+}
+
 void Running::HandleCriticalHit(DieType type) {
+  earlyTurn_ = 0;
   if (type != DieType::FixedPoint) characterCamera->Shake(0.15f, 0.3f, 1.0f, 0.0f);
+  // A revive on the same corner gives the window back: without it an early
+  // swipe after the countdown would change lane into the corner wall.
+  windowAtDeath_ = willTurnNextSegment ? character->OnTrackPiece : nullptr;
   willTurnNextSegment = false;
   game->Die();
 }

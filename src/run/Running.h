@@ -24,10 +24,14 @@ class Running : public CharacterState {
 
   static Running* Instance();
 
-  float cameraFOV = 60.0f;                   // before division by the aspect ratio
+  float cameraFOV = 70.0f;                   // vertical; GameCamera::FieldOfViewFor fits it to the screen
   float characterChangeTrackLength = 30.0f;  // units along the track per lane change
   bool transitionFromHeight = false;         // entered running from high above the track
   bool willTurnNextSegment = false;          // a square corner is announced: left and right turn
+  // A left or right swipe this long before a square corner's window opens
+  // turns when it opens rather than changing lane: at top speed the window
+  // lasts about a third of a second, less than a person's spread of timing.
+  float earlyTurnSeconds = 0.25f;
   RunPosition currentRunPosition = RunPosition::ground;
 
   void Awake() override;
@@ -44,4 +48,9 @@ class Running : public CharacterState {
   CharacterRendering* characterRendering = nullptr;
   GameCamera* characterCamera = nullptr;
   engine::Transform* characterCameraTransform = nullptr;
+  TrackPiece* windowAtDeath_ = nullptr;  // the corner whose turn window a death closed
+  // Whether the runner is on a square corner within earlyTurnSeconds of its window.
+  bool JustBeforeTurnWindow() const;
+  int earlyTurn_ = 0;  // -1 left, +1 right: swiped just before the window
+  float earlyTurnUntil_ = 0.0f;
 };

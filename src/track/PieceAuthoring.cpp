@@ -1,3 +1,4 @@
+#include "common/LanguageKey.h"
 #include "track/PieceAuthoring.h"
 
 #include "common/EnumNames.h"
@@ -877,7 +878,9 @@ void ExpandItem(Ctx& ctx, const json& item, NodeBlueprint& parent, const Placing
   static const std::set<std::string> kKeys = {"z",    "row",   "coins",  "to",       "step",     "height", "arc",
                                               "powerup", "outTunnel", "pick", "hold", "mirror", "anyLane",
                                               "checkpoint", "tutorialVolume", "length", "pickup", "lane",
-                                              "train", "cars", "speed", "willStop", "stopDistance", "blocks", "slide"};
+                                              "train", "cars", "speed", "willStop", "stopDistance", "blocks", "slide",
+                                              "text", "arrow", "arrowSeconds", "allowHelmet", "endTutorial", "isSkill",
+                                              "skillTime"};
   for (auto it = item.begin(); it != item.end(); ++it)
     if (!kKeys.count(it.key())) ctx.Problem("row item has an unknown member \"" + it.key() + "\"");
   Placing inner = at;
@@ -975,6 +978,23 @@ void ExpandItem(Ctx& ctx, const json& item, NodeBlueprint& parent, const Placing
     NodeBlueprint v;
     v.name = "Tutorial" + item["tutorialVolume"].get<std::string>();
     BoxCollider(v, Vec3(60.0f, 30.0f, len), Vec3(0.0f, 15.0f, len * 0.5f), true);
+    ComponentBlueprint lesson = Comp(PieceComponentKind::Tutorial);
+    TutorialBlueprint& t = lesson.tutorial;
+    t.text = item.value("text", std::string());
+    common::LanguageKey key;
+    if (!t.text.empty() && !common::LanguageKeyFromName(t.text, key))
+      ctx.Problem("tutorial text \"" + t.text + "\" is not a text key");
+    // The arrow's roll in degrees: 0 points up, 90 left, -90 right.
+    if (item.contains("arrow") && item["arrow"].is_number()) {
+      t.arrow = true;
+      t.arrowRoll = item["arrow"].get<float>();
+    }
+    t.arrowSeconds = item.value("arrowSeconds", 1.0f);
+    t.allowHelmet = item.value("allowHelmet", false);
+    t.endTutorial = item.value("endTutorial", false);
+    t.isSkill = item.value("isSkill", false);
+    t.skillTime = item.value("skillTime", 0.0f);
+    v.components.push_back(lesson);
     parent.Add(At(v, *at.path, z, 0.0f));
   } else {
     ctx.Problem("row item " + item.dump() + " has no content");

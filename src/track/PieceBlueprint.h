@@ -50,6 +50,19 @@ enum class PieceComponentKind {
   Pickup,
   MovingTrain,
   MovingCoin,
+  Tutorial,
+};
+
+// A lesson of the tutorial piece (the run's Tutorial component).
+struct TutorialBlueprint {
+  std::string text;  // a text key; empty shows none
+  bool arrow = false;
+  float arrowRoll = 0.0f;
+  float arrowSeconds = 1.0f;
+  bool allowHelmet = false;
+  bool endTutorial = false;
+  bool isSkill = false;
+  float skillTime = 0.0f;
 };
 
 struct ComponentBlueprint {
@@ -66,6 +79,7 @@ struct ComponentBlueprint {
   float trainCount = 3.0f;              // MovingTrain
   bool willStop = false;                // MovingTrain
   float stopDistance = 100.0f;          // MovingTrain
+  TutorialBlueprint tutorial;                // Tutorial
 };
 
 struct NodeBlueprint {

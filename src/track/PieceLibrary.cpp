@@ -1,3 +1,4 @@
+#include "run/Tutorial.h"
 #include "track/PieceLibrary.h"
 
 #include "engine/Engine.h"
@@ -89,6 +90,19 @@ void AddComponents(engine::GameObject* go, const NodeBlueprint& n) {
         auto* p = go->AddComponent<engine::ParticleSystem>();
         p->loop = true;
         p->startColor = c.color;
+        break;
+      }
+      case PieceComponentKind::Tutorial: {
+        auto* t = go->AddComponent<Tutorial>();
+        t->displayText = !c.tutorial.text.empty();
+        t->text = c.tutorial.text;
+        t->displayMesh = c.tutorial.arrow;
+        t->meshDir = c.tutorial.arrowRoll;
+        t->time = c.tutorial.arrowSeconds;
+        t->allowHelmet = c.tutorial.allowHelmet;
+        t->endTutorial = c.tutorial.endTutorial;
+        t->isSkill = c.tutorial.isSkill;
+        t->tutorialSkillTime = c.tutorial.skillTime;
         break;
       }
     }

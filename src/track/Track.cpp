@@ -112,6 +112,8 @@ void Track::LayTrackPieces() {
       TrackPiece* tutorialPiece = trackPieces->TutorialTrackPiece();
       if (tutorialPiece && !tutorialPiece->CheckPoints.empty()) isRunningOnTutorialTrack_ = true;
       QueueList.push_back(PieceType::Tutorial);
+      // Its turn lesson points at the corner that follows it.
+      QueueList.push_back(tutorialTurn);
     }
   }
   if (!root_) return;

@@ -51,6 +51,7 @@ class Track : public engine::Component {
   float aheadDistance = 700.0f;             // track kept laid ahead of the runner
   float aheadAlpha = 600.0f;                // renderers nearer the camera than this turn opaque
   bool tutorial = false;                    // the tutorial is not completed yet
+  PieceType tutorialTurn = PieceType::ZForestSquareTurnLeft;  // laid after the tutorial piece
   std::vector<TrackPiece*> activeTrackPieces;
   bool firstTrackPiece = true;
   TrackPieceController* trackPieces = nullptr;

@@ -4,6 +4,7 @@
 #include "run/Game.h"
 #include "run/Revive.h"
 #include "run/SaveMeManager.h"
+#include "ui/SaveMePopup.h"
 #include "ui/UIBaseScreen.h"
 #include "ui/UIButtonChangeScreen.h"
 #include "ui/UIMessages.h"
@@ -37,6 +38,8 @@ void BackBtn::Press() {
   UIScreenController* ui = UIScreenController::Instance();
   switch (screenChangeType) {
     case ScreenChangeType::SaveMePopup:
+      // The back key declines as the button does, with its first second ignored.
+      if (auto* offer = gameObject()->GetComponentInParent<::SaveMePopup>(true); offer && offer->DeclineLocked()) return;
       if (ui) ui->ClosePopup();
       if (Revive* revive = Revive::Instance()) revive->SendSkipRevive();
       SaveMeManager::ResetSaveMeForNewRun();

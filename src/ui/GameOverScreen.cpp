@@ -277,7 +277,8 @@ void GameOverScreen::DoubleCoinsSet() {
 // --- after the run ----------------------------------------------------------------
 
 void GameOverScreen::ShowPassLevelAD() {
-  if (PlayerInfo::Instance().numberOfRuns() == 2) {
+  if (PlayerInfo::Instance().numberOfRuns() == 2 && !ratingAsked) {
+    ratingAsked = true;
     if (UIScreenController* ui = UIScreenController::Instance()) ui->PushPopup("RatingPopup");
     return;
   }

@@ -35,6 +35,7 @@ class GameOverScreen : public UIBaseScreen {
   bool countingUpCoins = false;
   engine::Color origineColor;
   bool hasBeenSetupAfterAGame = false;
+  bool ratingAsked = false;  // the rating is asked for at most once a session
   ScoreCounterSoundPlayer* scoreCounterSoundPlayer = nullptr;
 
   void Init() override;

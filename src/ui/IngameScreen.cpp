@@ -87,6 +87,8 @@ void IngameScreen::Init() {
     listeners += PlayerInfo::Instance().onScoreMultiplierChanged.Add([this] { resetMultiplierLabel(); });
     listeners += GameStats::Instance().OnCoinsChanged.Add([this] { OnCoinsChanged(); });
     listeners += Game::OnGameStarted.Add([this] { OnGameStarted(); });
+    // A dying runner cannot be paused: the button goes with the death, back with a revive.
+    listeners += Game::OnGameEnded.Add([this] { SetPauseButtonVisibility(false); });
   }
   resetMultiplierLabel();
   SetScoreLabel();
@@ -111,7 +113,7 @@ void IngameScreen::Init() {
 
 void IngameScreen::OnEnable() {
   realCarry_ = 0.0f;
-  SetOn(hints_, !PlayerInfo::Instance().tutorialCompleted());
+  SetOn(hints_, hintUntil_ > 0.0f);
   if (skillIcon_) {
     Game* game = Game::Instance();
     switch (game ? game->CurrentSkillType : DoubleSkillType::Shield) {
@@ -161,6 +163,7 @@ void IngameScreen::Hide() {
 }
 
 void IngameScreen::OnGameStarted() {
+  ShowTutorialHint(std::string());
   Game* game = Game::Instance();
   if (game && !game->isReadyForSlideinPowerups) SetOn(powerupBar_, false);
 }
@@ -172,6 +175,13 @@ void IngameScreen::OnCoinsChanged() {
 void IngameScreen::SetScoreLabel() {
   score = GameStats::Instance().score();
   if (scoreLabel_) scoreLabel_->SetText(ScoreText(score));
+}
+
+void IngameScreen::ShowTutorialHint(const std::string& text) {
+  hintUntil_ = text.empty() ? 0.0f : engine().time().time() + kHintSeconds;
+  if (engine::Transform* label = hints_ ? hints_->Find("Hint") : nullptr)
+    if (auto* l = label->gameObject()->GetComponent<engine::ui::Label>(); l && !text.empty()) l->SetText(text);
+  SetOn(hints_, hintUntil_ > 0.0f);
 }
 
 void IngameScreen::SetPauseButtonVisibility(bool active) {
@@ -195,6 +205,7 @@ void IngameScreen::Update() {
     game->isReadyForSlideinPowerups = false;
     SetOn(powerupBar_, true);
   }
+  if (hintUntil_ > 0.0f && engine().time().time() >= hintUntil_) ShowTutorialHint(std::string());
   UpdateCharge();
   HandleDoubleTap();
   UpdateBlink(engine().time().deltaTime());

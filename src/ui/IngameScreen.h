@@ -70,6 +70,10 @@ class IngameScreen : public UIBaseScreen {
   void OnCoinsChanged();
   void SetScoreLabel();
   void SetPauseButtonVisibility(bool active);
+  // The hint line under the runner: a lesson's text for a few seconds; empty hides it.
+  void ShowTutorialHint(const std::string& text);
+  static constexpr float kHintSeconds = 4.0f;
+  bool hintShown() const { return hintUntil_ > 0.0f; }
   void ShowLeanTip();
   // The game paused for a revive: count three seconds down, then run on.
   void ReviveInit();
@@ -119,6 +123,7 @@ class IngameScreen : public UIBaseScreen {
   engine::Transform* powerupBar_ = nullptr;
   engine::Transform* pauseButton_ = nullptr;
   engine::Transform* hints_ = nullptr;
+  float hintUntil_ = 0.0f;  // game time the lesson's hint goes; 0 while none shows
   engine::Transform* skillEffect_ = nullptr;
   engine::Transform* twinkle1_ = nullptr;
   engine::Transform* twinkle2_ = nullptr;

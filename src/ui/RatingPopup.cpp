@@ -9,6 +9,11 @@ std::function<void(const std::string&)> RatingPopup::openAddress;
 void RatingPopup::Init() {
   UIBaseScreen::Init();
   if (auto* b = TouchNode("OkButton")) listeners += b->onClick.Add([this] { OkClicked(); });
+  // Asked, never pressed: "later" lets the player straight back to the game over screen.
+  if (auto* b = TouchNode("LaterButton"))
+    listeners += b->onClick.Add([] {
+      if (UIScreenController* ui = UIScreenController::Instance()) ui->ClosePopup("RatingPopup");
+    });
 }
 
 void RatingPopup::OkClicked() {

@@ -134,7 +134,7 @@ engine::Routine SaveMePopup::Countdown() {
 }
 
 void SaveMePopup::DeclineOnClick() {
-  if (!isActive || pendingRequest_ || timeLeft >= kOfferSeconds - kDeclineLockSeconds) return;
+  if (!isActive || pendingRequest_ || DeclineLocked()) return;
   EndRun();
   Close(this);
 }

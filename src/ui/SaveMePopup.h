@@ -42,6 +42,7 @@ class SaveMePopup : public UIBaseScreen {
   void UseKeysOnClick();
   void WatchVideoOnClick();
   void DeclineOnClick();
+  bool DeclineLocked() const { return timeLeft >= kOfferSeconds - kDeclineLockSeconds; }
   // The video was watched: the revive, without paying gems.
   void RewardedAdCompletedHandler();
 

@@ -56,6 +56,8 @@ engine::ui::Root* UIScreenController::MakeLayer(const char* name, int sortOrder)
   engine::GameObject* go = engine().scene().CreateObject(name, transform());
   auto* root = go->AddComponent<engine::ui::Root>();
   root->sortOrder = sortOrder;
+  // The widest card and the game-over row of buttons need 640 units and a margin.
+  root->manualMinWidth = 680.0f;
   return root;
 }
 

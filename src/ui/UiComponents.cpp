@@ -11,6 +11,7 @@
 #include "ui/IngameScreen.h"
 #include "ui/PauseScreen.h"
 #include "ui/RatingPopup.h"
+#include "ui/UIBaseScreen.h"
 #include "ui/SaveMePopup.h"
 #include "ui/ScoreCounterSoundPlayer.h"
 #include "ui/SettingsPopup.h"
@@ -167,6 +168,8 @@ void RegisterUiComponents() {
   Add<CelebrationPopup>("CelebrationPopup");
   Add<TaskPopup>("TaskPopup");
   Add<GetFreeRewardPopup>("GetFreeRewardPopup");
+  // A popup whose buttons do all it does (a question with its answers).
+  Add<UIBaseScreen>("PlainPopup");
   Add<RatingPopup>("RatingPopup", [](engine::GameObject& go, Fields& f) {
     std::string address = "market://details?id=com.timberline.dash";
     if (!f.Text("storeAddress", address)) return false;

@@ -4,6 +4,7 @@
 #include "RunnerProcess.h"
 #include "TestEngine.h"
 #include "app/Bot.h"
+#include "profile/PlayerInfo.h"
 #include "app/BotCorridor.h"
 #include "app/BotPlanner.h"
 #include "app/Options.h"
@@ -194,6 +195,7 @@ struct PlayedGame {
     o.autoplay = true;
     o.summary = true;
     app::BuildPlayScene(e, o);
+    PlayerInfo::Instance().SetTutorialCompleted(true);  // deaths here are real ones
     bot = e.scene().FindObjectOfType<RunnerBot>();
     summary = e.scene().FindObjectOfType<RunSummary>();
     summary->print = [this](const std::string& l) { lines.push_back(l); };

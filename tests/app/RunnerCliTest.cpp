@@ -114,5 +114,14 @@ TEST(RunnerCli, ASecondCopyOnTheSameDataFolderSaysSoAndExitsNonZero) {
   // Once it is gone the folder is free again.
   Result again = RunRunner("--headless --seconds 0 --data-dir " + dir);
   EXPECT_EQ(again.code, 0) << again.out;
+TEST(RunnerCli, TheHumanBotPlaysAFreshProfileThroughTheTutorialAndSaysItsRunsTheSameWay) {
+  std::string dir = TempDir("human");
+  Result r = RunRunner("--headless --autoplay human --summary --seconds 400 --seed 2 --data-dir " + dir);
+  ASSERT_EQ(r.code, 0) << r.out;
+  EXPECT_NE(r.out.find("{\"seed\":2,\"run\":1,\"distance_m\":"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("\"died_of\":"), std::string::npos) << "a person's run ends" << r.out;
+  EXPECT_NE(r.out.find("{\"runs\":"), std::string::npos) << r.out;
+  Result profile = RunRunner("--data-dir " + dir + " --profile-json");
+  EXPECT_NE(profile.out.find("\"tutorialCompleted\": true"), std::string::npos) << profile.out;
   std::filesystem::remove_all(dir);
 }

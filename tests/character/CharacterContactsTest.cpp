@@ -305,4 +305,22 @@ TEST_F(Contacts, ARevivePutsTheRunnerAtTheNextCheckpointOrInTheMiddleHere) {
   EXPECT_EQ(character->trackIndex, 1);
   EXPECT_FLOAT_EQ(character->x, 20.0f);
   EXPECT_NEAR(character->transform()->position().z, plain->GetPosition(0.0f, here, nullptr, false).z, 1e-3f);
+
+  // Checkpoints two pieces on, or past a corner not yet taken, are too far:
+  // the runner would skip what it missed.
+  TrackPiece* corner = Build(R"({"name": "Corner", "type": "ZForestSquareTurnLeft", "entry": 160, "window": 80,
+      "exit": 140, "startCheckpoint": false})");
+  struct Case {
+    const char* what;
+    std::vector<TrackPiece*> laid;
+  };
+  for (const Case& c : {Case{"two pieces on", {plain, after, marked}}, Case{"past a corner", {corner, marked}}}) {
+    SCOPED_TRACE(c.what);
+    Lay(c.laid);
+    Frames(3);
+    character->z = c.laid.front()->StartZ() + 20.0f;
+    character->MoveCharacterToRevivePosition();
+    EXPECT_EQ(character->OnTrackPiece, c.laid.front());
+    EXPECT_EQ(character->trackIndex, 1);
+  }
 }

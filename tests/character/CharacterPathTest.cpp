@@ -128,6 +128,27 @@ TEST_F(Path, SwipedInTheWindowTheRunnerTurnsOntoTheExitLeg) {
   EXPECT_LT(character->transform()->position().x, -60.0f) << "running along the exit";
 }
 
+TEST_F(Path, ASwipeALittleBeforeTheWindowStillTurnsAndOneEarlierChangesLane) {
+  struct Case {
+    float secondsEarly;
+    bool turns;
+  };
+  for (Case c : {Case{0.2f, true}, Case{0.5f, false}}) {
+    SCOPED_TRACE(c.secondsEarly);
+    TrackPiece* corner = Build(kLeftCorner);
+    Lay({corner, Build(kStraight), Build(kStraight)});
+    EventLog log(*character);
+    // To where the window opens, less the head start of the swipe.
+    auto toWindow = [&] { return engine::Length(corner->PathInUse()[1] - character->currentPosition); };
+    ASSERT_GT(FramesUntil([&] { return toWindow() <= game->currentSpeed * c.secondsEarly; }, 300), 0);
+    ASSERT_FALSE(game->running->willTurnNextSegment);
+    game->running->HandleSwipe(SwipeDir::Left);
+    EXPECT_EQ(log.laneChanges.size(), c.turns ? 0u : 1u);
+    FramesUntil([&] { return log.turns == 1; }, 120);
+    EXPECT_EQ(log.turns, c.turns ? 1 : 0);
+  }
+}
+
 TEST_F(Path, ASwipeAgainstTheCornerTurnsTheRunnerAwayFromTheExit) {
   TrackPiece* corner = Build(kRightCorner);
   Lay({corner, Build(kStraight)});

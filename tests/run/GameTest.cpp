@@ -32,7 +32,7 @@ TEST_F(GameRun, MenuIsStagedAtStart) {
   EXPECT_TRUE(game->IsInTopMenu);
   EXPECT_FALSE(game->IsInGame);
   EXPECT_EQ(game->characterState, nullptr);
-  EXPECT_NEAR(camera->Camera()->fieldOfView, 43.0f / camera->Camera()->aspect(), 1e-4f);
+  EXPECT_NEAR(camera->Camera()->fieldOfView, GameCamera::FieldOfViewFor(game->menuFOV, camera->Camera()->aspect()), 1e-4f);
 }
 
 TEST_F(GameRun, IntroHandsOverToRunningWhenTheIntroRunClipHasPlayed) {
@@ -52,7 +52,7 @@ TEST_F(GameRun, IntroHandsOverToRunningWhenTheIntroRunClipHasPlayed) {
     // One frame starts the intro, then the blend lasts the clip's length.
     EXPECT_NEAR(frames, 1 + clip * 60.0f, 1.5f) << "clip " << clip;
     EXPECT_EQ(camera->state, GameCamera::CemaraState::InGame);
-    EXPECT_NEAR(camera->Camera()->fieldOfView, game->running->cameraFOV / camera->Camera()->aspect(), 1e-4f);
+    EXPECT_NEAR(camera->Camera()->fieldOfView, GameCamera::FieldOfViewFor(game->running->cameraFOV, camera->Camera()->aspect()), 1e-4f);
     EXPECT_TRUE(game->isReadyForSlideinPowerups);
 
     Frames(60);
@@ -89,8 +89,8 @@ TEST_F(GameRun, TheHelmetTakesTheHitAndTheRunGoesOn) {
 }
 
 TEST_F(GameRun, OnTheTutorialTrackAHitReturnsToTheCheckpoint) {
-  track->SetIsRunningOnTutorialTrack(true);
   StartRunning();
+  track->SetIsRunningOnTutorialTrack(true);
   Frames(30);
   Hit();
   EXPECT_FALSE(game->isDead);
@@ -156,6 +156,58 @@ TEST_F(GameRun, DeathKindDecidesShakeAndTrainAutopilot) {
     game->TriggerPause(false, false);
     Frames(10);
   }
+}
+
+TEST_F(GameRun, TheDeathsShakeEndsWithTheDeathNotAfterTheRevive) {
+  StartRunning();
+  Hit(HitType::Gear);
+  ASSERT_TRUE(camera->IsCameraShaking);
+  Frames(60);  // the camera holds still while the runner is dead
+  game->Revive();
+  EXPECT_FALSE(camera->IsCameraShaking);
+  ASSERT_GT(FramesUntil([this] { return game->isPaused(); }), 0);
+  engine::Vec3 before = camera->transform()->position();
+  game->TriggerPause(false, false);
+  Frame();
+  engine::Vec3 moved = camera->transform()->position() - before;
+  EXPECT_LT(std::fabs(moved.x), 0.05f) << "no sideways shake after the revive";
+}
+
+TEST_F(GameRun, ARevivedRunnerGetsBackTheCornerWindowItsDeathClosed) {
+  StartRunning();
+  for (bool open : {true, false}) {
+    SCOPED_TRACE(open ? "window open at death" : "no window");
+    game->running->willTurnNextSegment = open;
+    Hit(HitType::Gear);
+    EXPECT_FALSE(game->running->willTurnNextSegment);
+    ASSERT_GT(FramesUntil([this] { return ui->GetCurrentPopupName() == "SaveMePopup"; }), 0);
+    ui->ClosePopup();
+    game->Revive();
+    ASSERT_GT(FramesUntil([this] { return game->isPaused(); }), 0);  // the countdown after a revive
+    game->TriggerPause(false, false);
+    Frame();
+    EXPECT_EQ(game->running->willTurnNextSegment, open);
+    game->running->willTurnNextSegment = false;
+    Frames(10);
+  }
+}
+
+TEST_F(GameRun, ARunnerKilledInTheAirWithoutItsControllerFallsToThePath) {
+  // On a slope the runner moves without the controller, whose grounded flag
+  // then says nothing; the path is the ground.
+  StartRunning();
+  Frames(10);
+  character->Jump();
+  Frames(12);
+  float path = character->currentPosition.y;
+  ASSERT_GT(character->transform()->position().y, path + 5.0f);
+  character->characterController->SetEnabled(false);
+  Hit(HitType::Gear);
+  int queued = FramesUntil([this] { return PopupQueued(); });
+  ASSERT_GT(queued, 0);
+  EXPECT_LT(queued * kStep, 2.0) << "it landed, not waited out the three seconds";
+  EXPECT_NEAR(character->transform()->position().y, path, 0.7f);
+  character->characterController->SetEnabled(true);
 }
 
 TEST_F(GameRun, DeathQueuesTheSaveMePopupHalfASecondAfterLanding) {

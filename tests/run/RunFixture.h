@@ -74,6 +74,8 @@ struct RunFixture : ::testing::Test {
   GameStats* stats = nullptr;
 
   RunFixture() {
+    // Without the play scene no profile decides on the tutorial; a test asks for it itself.
+    TrackDatas::Instance().isTutorialCompleted = nullptr;
     engine::Scene& scene = e.scene();
     // The tests' own ground, so landing does not depend on what the track lays.
     engine::GameObject* ground = scene.CreateObject("TestGround");

@@ -18,6 +18,7 @@ struct OpeningWorld {
     tutorial->CheckPoints = {{1, 20.0f}};
     for (int i = 0; i < 6; ++i) world.BarePiece(PieceType::ZForestStaight, 100.0f, "straight");
     world.BarePiece(PieceType::ZForestSlope, 100.0f, "slope");
+    world.BarePiece(PieceType::ZForestSquareTurnLeft, 100.0f, "corner");
     auto* segment = world.track().gameObject()->AddComponent<TrackSegment>();
     segment->pieces = std::vector<PieceType>{PieceType::ZForestSlope};
     world.track().trackSegment = segment;
@@ -44,8 +45,8 @@ TEST(TrackOpening, IntroThenTutorialThenTheAuthoredSequence) {
       order.push_back(p->pieceType);
     }
     std::vector<PieceType> expected =
-        tutorial ? std::vector<PieceType>{PieceType::ZForesetFlatIntro, PieceType::Tutorial, PieceType::ZForestSlope,
-                                          PieceType::ZForestStaight}
+        tutorial ? std::vector<PieceType>{PieceType::ZForesetFlatIntro, PieceType::Tutorial,
+                                          PieceType::ZForestSquareTurnLeft, PieceType::ZForestSlope}
                  : std::vector<PieceType>{PieceType::ZForesetFlatIntro, PieceType::ZForestSlope, PieceType::ZForestStaight,
                                           PieceType::ZForestStaight};
     EXPECT_EQ(order, expected) << (tutorial ? "with" : "without") << " the tutorial";

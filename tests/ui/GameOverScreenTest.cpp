@@ -143,6 +143,21 @@ TEST_F(GameOver, AfterTheSecondRunTheRatingPopupComesInsteadOfAnInterstitial) {
   EXPECT_EQ(Popup(), "RatingPopup");
   EXPECT_EQ(ads().standIn.interstitialsShown, 0);
   EXPECT_EQ(e.prefs().GetInt("NewHighScore", 0), 1);
+
+  // "Later" hands the screen back, and the question is not asked again this session.
+  ASSERT_TRUE(Tap("RatingPopup", "LaterButton"));
+  EXPECT_EQ(Popup(), "");
+  ASSERT_GT(FramesUntil([this] { return CanTap("GameoverUI", "PlayButton"); }), 0);
+  ASSERT_TRUE(Tap("GameoverUI", "PlayButton"));
+  ASSERT_GT(FramesUntil([this] { return Running(); }), 0);
+  profile().SetNumberOfRuns(1);
+  Die();
+  Seconds(1.1);
+  ASSERT_TRUE(Tap("SaveMePopup", "CancelButton"));
+  ASSERT_GT(FramesUntil([this] { return Top() == "GameoverUI"; }), 0);
+  Frames(5);
+  EXPECT_EQ(profile().numberOfRuns(), 2);
+  EXPECT_NE(Popup(), "RatingPopup");
 }
 
 TEST_F(GameOver, WonRewardsArePaidFirstAndTheRunIsBankedWhenTheirPopupCloses) {

@@ -56,6 +56,8 @@ struct PlayScene {
     Game::IsTestChar = false;
     e.Service<common::Strings>().Load(e.resources(), "English");
     app::BuildPlayScene(e, app::Options{});
+    // A player who has done the tutorial; the tutorial's own tests take it back.
+    PlayerInfo::Instance().SetTutorialCompleted(true);
     character = Character::Instance();
     // Deaths come when a test asks for them: the bot keeps the runner alive
     // and leaves the screens to the test.

@@ -62,17 +62,31 @@ TEST_F(SaveMe, TooFewGemsSayWhyAndTheClockGoesOn) {
   EXPECT_EQ(UISliderInController::Instance()->shownText(), "Not Enough Keys");
 }
 
-TEST_F(SaveMe, DeclineIsIgnoredInTheFirstSecond) {
-  Die();
-  Seconds(0.9);
-  EXPECT_GE(popup()->timeLeft, 9.0f);
-  ASSERT_TRUE(Tap("SaveMePopup", "CancelButton"));
-  EXPECT_EQ(Popup(), "SaveMePopup");
-  Seconds(0.2);
-  EXPECT_LT(popup()->timeLeft, 9.0f);
-  ASSERT_TRUE(Tap("SaveMePopup", "CancelButton"));
-  EXPECT_EQ(Popup(), "");
-  ASSERT_GT(FramesUntil([this] { return Top() == "GameoverUI"; }), 0);
+TEST(SaveMeDecline, IsIgnoredInTheFirstSecondByTheButtonAndTheBackKeyAlike) {
+  for (bool backKey : {false, true}) {
+    SCOPED_TRACE(backKey ? "back key" : "decline button");
+    PlayScene s;
+    s.Play();
+    s.Die();
+    auto* popup = s.ui->GetScreen<SaveMePopup>("SaveMePopup");
+    auto decline = [&] {
+      if (!backKey) return s.Tap("SaveMePopup", "CancelButton");
+      s.e.input().SetKey(engine::Key::Escape, true);
+      s.Frame();
+      s.e.input().SetKey(engine::Key::Escape, false);
+      s.Frame();
+      return true;
+    };
+    s.Seconds(0.9);
+    EXPECT_GE(popup->timeLeft, 9.0f);
+    ASSERT_TRUE(decline());
+    EXPECT_EQ(s.Popup(), "SaveMePopup");
+    s.Seconds(0.2);
+    EXPECT_LT(popup->timeLeft, 9.0f);
+    ASSERT_TRUE(decline());
+    EXPECT_EQ(s.Popup(), "");
+    ASSERT_GT(s.FramesUntil([&] { return s.Top() == "GameoverUI"; }), 0);
+  }
 }
 
 TEST_F(SaveMe, RunningOutOfTimeEndsTheRunLikeDeclining) {
@@ -150,6 +164,7 @@ TEST_F(SaveMe, AVideoNotWatchedToItsEndRevivesNothing) {
   ads().standIn.watched = false;
   int used = SaveMeManager::GetNumberOfSavMe();
   Die();
+  Seconds(1.0);  // past the first second, when the back key is heard
   ASSERT_TRUE(Tap("SaveMePopup", "WatchVideoBtn"));
   EXPECT_EQ(Popup(), "SaveMePopup");
   EXPECT_TRUE(game->isDead);

@@ -129,9 +129,32 @@ TEST_F(Controller, TheBackKeyAnswersOnlyWhatTakesTheInput) {
   e.Frame(kStep);
   EXPECT_EQ(ui->GetCurrentPopupName(), "");
   EXPECT_FALSE(e.quitRequested()) << "one press closes the popup, not the game behind it";
+  // On the main menu the back key asks before it leaves the game.
   e.input().SetKey(engine::Key::Escape, true);
   e.Frame(kStep);
-  EXPECT_TRUE(e.quitRequested()) << "on the main menu the back key leaves the game";
+  e.input().SetKey(engine::Key::Escape, false);
+  e.Frame(kStep);
+  EXPECT_FALSE(e.quitRequested());
+  ASSERT_EQ(ui->GetCurrentPopupName(), "QuitPopup");
+  e.input().SetKey(engine::Key::Escape, true);
+  e.Frame(kStep);
+  e.input().SetKey(engine::Key::Escape, false);
+  e.Frame(kStep);
+  EXPECT_EQ(ui->GetCurrentPopupName(), "") << "a second press takes the question back";
+  EXPECT_FALSE(e.quitRequested());
+}
+
+TEST_F(PlayFixture, TheQuitQuestionLeavesOnlyWhenTheAnswerIsQuit) {
+  for (const char* answer : {"StayButton", "QuitButton"}) {
+    e.input().SetKey(engine::Key::Escape, true);
+    Frame();
+    e.input().SetKey(engine::Key::Escape, false);
+    Frame();
+    ASSERT_EQ(Popup(), "QuitPopup");
+    Frames(20);  // the card's opening tween
+    ASSERT_TRUE(Tap("QuitPopup", answer));
+    EXPECT_EQ(e.quitRequested(), std::string(answer) == "QuitButton") << answer;
+  }
 }
 
 // --- focus ------------------------------------------------------------------------
@@ -172,7 +195,11 @@ INSTANTIATE_TEST_SUITE_P(WhileAnAdvertisementShowsOrNot, Focus, ::testing::Bool(
 
 TEST_F(PlayFixture, ThePauseScreenIsNotOpenedForADeadRunner) {
   Play();
-  Die();
+  ASSERT_TRUE(CanTap("IngameUI", "PauseButton"));
+  character->OnCriticalHit.Raise(Character::CriticalHitType::Gear);
+  Frame();
+  EXPECT_FALSE(CanTap("IngameUI", "PauseButton")) << "hidden from the death on, before the offer";
+  ASSERT_GT(FramesUntil([this] { return Popup() == "SaveMePopup"; }), 0);
   EXPECT_FALSE(ui->PushScreen("PauseUI"));
   EXPECT_EQ(Top(), "IngameUI");
   EXPECT_FALSE(CanTap("IngameUI", "PauseButton")) << "hidden while the offer is up";

@@ -28,7 +28,9 @@ void Root::OnEnable() {
 
 float Root::pixelsPerUnit() const {
   const Screen& s = engine().screen();
-  return manualHeight > 0.0f ? static_cast<float>(std::max(1, s.height)) / manualHeight : 1.0f;
+  float byHeight = manualHeight > 0.0f ? static_cast<float>(std::max(1, s.height)) / manualHeight : 1.0f;
+  if (manualMinWidth <= 0.0f) return byHeight;
+  return std::min(byHeight, static_cast<float>(std::max(1, s.width)) / manualMinWidth);
 }
 
 Vec2 Root::sizeInUnits() const {

@@ -1,5 +1,6 @@
 // The top of a UI tree. It maps screen pixels to UI units (the screen's
-// height is manualHeight units, the origin is the screen's centre, y up),
+// height is manualHeight units, or its width manualMinWidth when that is
+// the tighter, the origin is the screen's centre, y up),
 // orders widgets for drawing, and turns the frame's touches into presses,
 // clicks and scroll drags on its widgets.
 #pragma once
@@ -26,6 +27,10 @@ class Root : public Component {
   Root() { SetTicks(true, false); }
 
   float manualHeight = 720.0f;
+  // On a screen narrower than this many units at manualHeight (a phone held
+  // upright), the width decides instead: the screen is this wide and taller
+  // than manualHeight, so nothing laid out for it runs off the sides. 0: off.
+  float manualMinWidth = 0.0f;
   bool inputEnabled = true;
   int sortOrder = 0;  // roots draw in this order, lowest first
   // Pixels a touch must travel before it counts as a drag rather than a tap.
