@@ -1,11 +1,14 @@
 // The character's active attachments, owned by Game. Each update advances
 // every unpaused attachment's routine once, in the order they were added,
-// and drops the ones whose routine ended.
+// and drops the ones whose routine ended. The rules every attachment keeps
+// are written at the top of CharacterAttachment.h.
 #pragma once
 
 #include <vector>
 
 class CharacterAttachment;
+class CoinMagnet;
+class DoubleScoreMultiplier;
 class Helmet;
 class Shield;
 class Tramcar;
@@ -14,6 +17,8 @@ class CharacterAttachmentCollection {
  public:
   CharacterAttachmentCollection();
 
+  CoinMagnet* coinMagnet = nullptr;
+  DoubleScoreMultiplier* doubleScoreMultiplier = nullptr;
   Helmet* helmet = nullptr;
   Shield* shield = nullptr;
   Tramcar* tramcar = nullptr;

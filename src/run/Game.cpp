@@ -10,6 +10,7 @@
 #include "pickups/Flypack.h"
 #include "pickups/Helmet.h"
 #include "pickups/InAirCoinsManager.h"
+#include "pickups/PowerupDefaults.h"
 #include "pickups/Shield.h"
 #include "pickups/SpawnUpgradeManager.h"
 #include "pickups/Sprint.h"
@@ -82,6 +83,9 @@ void Game::Awake() {
   flypack = OnObjectOrNew<Flypack>(gameObject());
   sprint = OnObjectOrNew<Sprint>(gameObject());
 
+  // Until the power-up catalogue is attached the timed power-ups run on
+  // their defaults instead of ending the frame they start.
+  AttachDefaultPowerupsIfMissing();
   attachment = std::make_unique<CharacterAttachmentCollection>();
 
   listeners += sprint->OnSprintStart.Add([this] { StartCoroutine(OnInvincibleShowChange(true, false)); });
@@ -289,6 +293,7 @@ void Game::Die() {
   if (attachment->IsActive(attachment->helmet)) {
     attachment->helmet->stop = CharacterAttachment::StopFlag::Request1;
     stats->RemoveHoverHelmPowerup();
+    character->HelmetTookHit();
     return;
   }
   if (track->IsRunningOnTutorialTrack()) {
