@@ -46,6 +46,11 @@ void CharacterAttachmentCollection::Update() {
   finished_.clear();
 }
 
+void CharacterAttachmentCollection::StepNow(CharacterAttachment* modifier) {
+  if (!IsActive(modifier)) return;
+  if (!modifier->current.Step()) std::erase(modifiers_, modifier);
+}
+
 void CharacterAttachmentCollection::PauseInFlypackMode() {
   for (CharacterAttachment* m : modifiers_)
     if (m->ShouldPauseInFlypack()) m->Pause();

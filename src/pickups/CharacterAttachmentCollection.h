@@ -27,6 +27,9 @@ class CharacterAttachmentCollection {
   void Add(CharacterAttachment* modifier);
   bool IsActive(const CharacterAttachment* modifier) const;
   void Update();
+  // One step of one attachment only, so it acts on an end request at once
+  // when no further update is coming (death stops the updates).
+  void StepNow(CharacterAttachment* modifier);
   void PauseInFlypackMode();
   void ResumeAfterFlypack();
   void ResetForRun();

@@ -303,6 +303,7 @@ void Game::Die() {
   if (attachment->IsActive(attachment->shield)) {
     attachment->shield->stop = CharacterAttachment::StopFlag::Request2;
     stats->RemoveShieldPowerup();
+    attachment->StepNow(attachment->shield);
   }
   stats->pausePowerups = true;
   isDead = true;

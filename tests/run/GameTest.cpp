@@ -185,7 +185,8 @@ TEST_F(GameRun, AShieldAtDeathIsEndedWithItsTimer) {
   ASSERT_TRUE(entry);
   Hit();
   EXPECT_TRUE(game->isDead) << "the shield's rescue happens before a critical hit";
-  EXPECT_EQ(game->attachment->shield->stop, CharacterAttachment::StopFlag::Request2);
+  EXPECT_FALSE(game->attachment->shield->IsActive()) << "it acts on its end request at once";
+  EXPECT_FALSE(game->attachment->IsActive(game->attachment->shield));
   EXPECT_EQ(entry->timeLeft, 0.0f);
 }
 
