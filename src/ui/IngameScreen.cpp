@@ -20,6 +20,7 @@
 #include "run/GameStats.h"
 #include "run/Running.h"
 #include "track/Track.h"
+#include "ui/SlideinPowerupHelper.h"
 #include "ui/UIScreenController.h"
 
 #include <cmath>
@@ -194,6 +195,8 @@ void IngameScreen::Update() {
   if (game && game->isReadyForSlideinPowerups && game->track && !game->track->IsRunningOnTutorialTrack()) {
     game->isReadyForSlideinPowerups = false;
     SetOn(powerupBar_, true);
+    if (auto* row = powerupBar_ ? powerupBar_->gameObject()->GetComponent<SlideinPowerupHelper>() : nullptr)
+      row->ShowPowerups();
   }
   UpdateCharge();
   HandleDoubleTap();

@@ -14,6 +14,7 @@
 #include "ui/SaveMePopup.h"
 #include "ui/ScoreCounterSoundPlayer.h"
 #include "ui/SettingsPopup.h"
+#include "ui/SlideinPowerupHelper.h"
 #include "ui/TaskPopup.h"
 #include "ui/UIButtonChangeScreen.h"
 
@@ -150,6 +151,7 @@ void RegisterUiComponents() {
   // Screens and popups.
   Add<FrontScreen>("FrontScreen");
   Add<IngameScreen>("IngameScreen");
+  Add<SlideinPowerupHelper>("SlideinPowerupHelper");
   Add<PauseScreen>("PauseScreen", [](engine::GameObject& go, Fields& f) {
     float settle = 0.35f;
     if (!f.Number("settleSeconds", settle)) return false;
