@@ -12,6 +12,7 @@
 #include "engine/ui/Template.h"
 #include "common/LanguageKey.h"
 #include "common/Strings.h"
+#include "pickups/AttachmentCatalogues.h"
 #include "run/CharacterStats.h"
 #include "run/Game.h"
 #include "run/SoundManager.h"
@@ -91,6 +92,7 @@ void BuildPlayScene(engine::Engine& engine, const Options& options) {
     return strings.Get(k);
   });
   engine::Scene& scene = engine.scene();
+  LoadAttachmentCatalogues();
   AddCamera(scene);
   AddTrack(engine);
   AddCharacter(scene);

@@ -72,7 +72,41 @@ namespace common {
   X(RewardCharacter)            \
   X(MissionCollectCoins)        \
   X(MissionJump)                \
-  X(MissionRoll)
+  X(MissionRoll)                \
+  X(HelmNormal) \
+  X(HelmNormalDesc) \
+  X(HelmMiner) \
+  X(HelmMinerDesc) \
+  X(HelmClimber) \
+  X(HelmClimberDesc) \
+  X(HelmRanger) \
+  X(HelmRangerDesc) \
+  X(HelmFrost) \
+  X(HelmFrostDesc) \
+  X(HelmLantern) \
+  X(HelmLanternDesc) \
+  X(HelmRocket) \
+  X(HelmRocketDesc) \
+  X(HelmGlider) \
+  X(HelmGliderDesc) \
+  X(HelmSpring) \
+  X(HelmSpringDesc) \
+  X(HelmTurbo) \
+  X(HelmTurboDesc) \
+  X(HelmGhost) \
+  X(HelmGhostDesc) \
+  X(HelmAntler) \
+  X(HelmAntlerDesc) \
+  X(HelmCrystal) \
+  X(HelmCrystalDesc) \
+  X(HelmPowerJumper) \
+  X(HelmPowerLowrider) \
+  X(HelmPowerHighSpeed) \
+  X(HelmPowerSpeed) \
+  X(HelmPowerDoubleJump) \
+  X(HelmPowerGlider) \
+  X(HelmPowerTeleport) \
+  X(HelmPowerVanity)
 
 enum class LanguageKey {
 #define RUNNER_LANGUAGE_KEY_ENUM(name) name,

@@ -7,6 +7,7 @@
 #include "engine/physics/CharacterController.h"
 #include "engine/physics/Collider.h"
 #include "pickups/CharacterAttachmentCollection.h"
+#include "pickups/DoubleSkillData.h"
 #include "pickups/Flypack.h"
 #include "pickups/Helmet.h"
 #include "pickups/InAirCoinsManager.h"
@@ -94,6 +95,8 @@ void Game::Awake() {
 
   currentLevelSpeed = Speed(0.0f, currentSpeedInfo);
   stats = &GameStats::Instance();
+  // The skill the player chose last time is the one the run fires.
+  CurrentSkillType = DoubleSkillData::ChosenSkill(PlayerInfo::Instance().DoubleSkills());
   awakeDone = true;
 }
 
