@@ -45,6 +45,8 @@ void CheckDoubleSkills(const std::string& text, std::vector<std::string>& proble
 }
 
 void CheckHelmets(const engine::Resources& resources, std::vector<std::string>& problems, std::vector<std::string>&) {
+  // A resource folder without helmets (a partial one for a tool) has nothing to check.
+  if (!resources.Exists(Helmets::path)) return;
   engine::LogCapture capture;
   if (!Helmets::LoadFrom(resources.TryLoadText(Helmets::path), resources.TryLoadText(std::string(Helmets::path) + "Order")))
     problems.push_back("Text/Helm and Text/HelmOrder must both read in full");
