@@ -106,7 +106,12 @@ namespace common {
   X(HelmPowerDoubleJump) \
   X(HelmPowerGlider) \
   X(HelmPowerTeleport) \
-  X(HelmPowerVanity)
+  X(HelmPowerVanity)            \
+  X(Skills) \
+  X(ChooseSkill) \
+  X(UseSkill) \
+  X(SkillChosen) \
+  X(SkillHint)
 
 enum class LanguageKey {
 #define RUNNER_LANGUAGE_KEY_ENUM(name) name,

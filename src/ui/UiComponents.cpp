@@ -4,12 +4,14 @@
 #include "engine/ui/Template.h"
 #include "ui/BackBtn.h"
 #include "ui/CelebrationPopup.h"
+#include "ui/ChoicPowerUpPopUp.h"
 #include "ui/FrontScreen.h"
 #include "ui/GameOverScreen.h"
 #include "ui/GetFreeRewardPopup.h"
 #include "ui/HighestScoreHelper.h"
 #include "ui/IngameScreen.h"
 #include "ui/PauseScreen.h"
+#include "ui/PowerupTimersHud.h"
 #include "ui/RatingPopup.h"
 #include "ui/SaveMePopup.h"
 #include "ui/ScoreCounterSoundPlayer.h"
@@ -152,6 +154,9 @@ void RegisterUiComponents() {
   Add<FrontScreen>("FrontScreen");
   Add<IngameScreen>("IngameScreen");
   Add<SlideinPowerupHelper>("SlideinPowerupHelper");
+  Add<PowerupTimersHud>("PowerupTimersHud");
+  Add<ChoicPowerUpPopUp>("ChoicPowerUpPopUp");
+  Add<ChoicPoweUpButton>("ChoicPoweUpButton");
   Add<PauseScreen>("PauseScreen", [](engine::GameObject& go, Fields& f) {
     float settle = 0.35f;
     if (!f.Number("settleSeconds", settle)) return false;
