@@ -2,6 +2,7 @@
 
 #include "character/Character.h"
 #include "engine/Engine.h"
+#include "pickups/PowerupFigures.h"
 #include "run/Game.h"
 #include "run/GameStats.h"
 
@@ -44,6 +45,7 @@ void RunSummary::Start() {
   if (!game || !character) return;
   listeners += Game::OnGameStarted.Add([this] {
     inRun_ = true;
+    if (PowerupFigures* f = PowerupFigures::Current()) f->Clear();
     startedAt_ = engine().time().time();
     endedAt_ = -1.0f;
     diedOf_ = "none";
@@ -73,13 +75,17 @@ void RunSummary::Finish() {
   float end = endedAt_ >= 0.0f ? endedAt_ : engine().time().time();
   char line[512];
   std::snprintf(line, sizeof line,
-                "{\"seed\":%llu,\"run\":%d,\"distance_m\":%d,\"score\":%d,\"coins\":%d,\"died_of\":%s,\"sim_seconds\":%.2f}",
+                "{\"seed\":%llu,\"run\":%d,\"distance_m\":%d,\"score\":%d,\"coins\":%d,\"died_of\":%s,\"sim_seconds\":%.2f",
                 static_cast<unsigned long long>(seed), runs, static_cast<int>(stats.meters), stats.score(), stats.coins(),
                 JsonString(diedOf_).c_str(), end - startedAt_);
+  // Per power-up kind: taken, then ended by its timer, by a request, by a reset.
+  std::string full = line;
+  if (PowerupFigures* f = PowerupFigures::Current()) full += ",\"powerups\":" + f->ToJson();
+  full += "}";
   if (print) {
-    print(line);
+    print(full);
   } else {
-    std::printf("%s\n", line);
+    std::printf("%s\n", full.c_str());
     std::fflush(stdout);
   }
 }

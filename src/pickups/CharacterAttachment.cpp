@@ -1,13 +1,27 @@
 #include "pickups/CharacterAttachment.h"
 
+#include "pickups/PowerupFigures.h"
 #include "run/ActiveProp.h"
+
+void CharacterAttachment::Began() {
+  started_ = true;
+  if (PowerupFigures* f = PowerupFigures::Current()) f->Taken(FigureName());
+}
+
+void CharacterAttachment::Finish(EndReason reason) {
+  started_ = false;
+  if (PowerupFigures* f = PowerupFigures::Current()) {
+    PowerupFigures::End how = PowerupFigures::End::Request;
+    if (reason == EndReason::Timer) how = PowerupFigures::End::Timer;
+    if (reason == EndReason::Reset) how = PowerupFigures::End::Reset;
+    f->Ended(FigureName(), how);
+  }
+  OnEnd(reason);
+}
 
 void CharacterAttachment::EndForReset() {
   current.Reset();
-  if (started_) {
-    started_ = false;
-    OnEnd(EndReason::Reset);
-  }
+  if (started_) Finish(EndReason::Reset);
   stop = StopFlag::None;
   paused = false;
 }

@@ -56,8 +56,13 @@ class CharacterAttachment : public engine::Component {
   virtual void EndForReset();
 
  protected:
+  // The name its figures are kept under (the timer kind's name).
+  virtual const char* FigureName() const = 0;
   // Undoes what the attachment put on; called once per routine that started.
   virtual void OnEnd(EndReason /*reason*/) {}
+  // The first and the last thing a routine does: the figures, then OnEnd.
+  void Began();
+  void Finish(EndReason reason);
   // The reason the routine should leave now, if any: a request, or the timer
   // entry run out (an absent entry counts as run out).
   bool ShouldEnd(const ActiveProp* timer, EndReason& reason) const;

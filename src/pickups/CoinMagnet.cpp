@@ -11,7 +11,7 @@
 CoinMagnet* CoinMagnet::Instance() { return common::SingleInstance<CoinMagnet>("CoinMagnet"); }
 
 engine::Routine CoinMagnet::CreateRoutine() {
-  started_ = true;
+  Began();
   isActive = true;
   Powerup = GameStats::Instance().RegisterPowerup(PropType::coinmagnet);
   EndReason reason = EndReason::Timer;
@@ -19,8 +19,7 @@ engine::Routine CoinMagnet::CreateRoutine() {
     Attract(engine().time().deltaTime());
     co_await engine::NextFrame{};
   }
-  started_ = false;
-  OnEnd(reason);
+  Finish(reason);
 }
 
 void CoinMagnet::Attract(float dt) {

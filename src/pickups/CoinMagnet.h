@@ -23,6 +23,7 @@ class CoinMagnet : public CharacterAttachment {
   void Attract(float dt);
 
  protected:
+  const char* FigureName() const override { return "coinmagnet"; }
   void OnEnd(EndReason reason) override;
 
  private:

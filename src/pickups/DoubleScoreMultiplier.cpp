@@ -9,14 +9,13 @@ DoubleScoreMultiplier* DoubleScoreMultiplier::Instance() {
 }
 
 engine::Routine DoubleScoreMultiplier::CreateRoutine() {
-  started_ = true;
+  Began();
   Powerup = GameStats::Instance().RegisterPowerup(PropType::doubleMultiplier);
   PlayerInfo& profile = PlayerInfo::Instance();
   profile.SetDoubleScore(true);
   EndReason reason = EndReason::Timer;
   while (!ShouldEnd(Powerup.get(), reason)) co_await engine::NextFrame{};
-  started_ = false;
-  OnEnd(reason);
+  Finish(reason);
 }
 
 void DoubleScoreMultiplier::OnEnd(EndReason) {

@@ -15,5 +15,6 @@ class DoubleScoreMultiplier : public CharacterAttachment {
   engine::Routine CreateRoutine() override;
 
  protected:
+  const char* FigureName() const override { return "doubleMultiplier"; }
   void OnEnd(EndReason reason) override;
 };

@@ -274,15 +274,14 @@ void Helmet::IfExplose() {
 void Helmet::ResetHelmet() { isInCooldown = false; }
 
 engine::Routine Helmet::CreateRoutine() {
-  started_ = true;
+  Began();
   Prepare();
   EndReason reason = EndReason::Timer;
   while (!ShouldEnd(Powerup.get(), reason)) {
     if (longMagnet) longMagnet->Attract(engine().time().deltaTime());
     co_await engine::NextFrame{};
   }
-  started_ = false;
-  OnEnd(reason);
+  Finish(reason);
 }
 
 void Helmet::OnEnd(EndReason reason) {

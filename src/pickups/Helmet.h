@@ -120,6 +120,7 @@ class Helmet : public CharacterAttachment {
   const std::vector<std::string>& moduleParts() const { return moduleParts_; }
 
  protected:
+  const char* FigureName() const override { return "helmet"; }
   void OnEnd(EndReason reason) override;
 
  private:

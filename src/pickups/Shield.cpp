@@ -8,13 +8,12 @@
 Shield* Shield::Instance() { return common::SingleInstance<Shield>("Shield"); }
 
 engine::Routine Shield::CreateRoutine() {
-  started_ = true;
+  Began();
   isActive = true;
   powerup = GameStats::Instance().RegisterPowerup(PropType::shield);
   EndReason reason = EndReason::Timer;
   while (!ShouldEnd(powerup.get(), reason)) co_await engine::NextFrame{};
-  started_ = false;
-  OnEnd(reason);
+  Finish(reason);
 }
 
 void Shield::Explored() {

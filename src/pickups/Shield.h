@@ -24,5 +24,6 @@ class Shield : public CharacterAttachment {
   void Explored();
 
  protected:
+  const char* FigureName() const override { return "shield"; }
   void OnEnd(EndReason reason) override;
 };

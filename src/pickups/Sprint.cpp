@@ -7,6 +7,7 @@
 #include "engine/Camera.h"
 #include "engine/physics/CharacterController.h"
 #include "pickups/CharacterAttachmentCollection.h"
+#include "pickups/PowerupFigures.h"
 #include "profile/PlayerInfo.h"
 #include "run/Game.h"
 #include "run/GameStats.h"
@@ -78,6 +79,8 @@ engine::Routine Sprint::Begin() {
   Character* character = Character::Instance();
   isActive = true;
   inColding = false;
+  const char* figure = headStart ? "headstart2000" : "sprint";
+  if (PowerupFigures* f = PowerupFigures::Current()) f->Taken(figure);
   Powerup = GameStats::Instance().RegisterPowerup(headStart ? PropType::headstart2000 : PropType::sprint);
   character->IsGrounded = false;
   game->attachment->PauseInFlypackMode();
@@ -129,6 +132,7 @@ engine::Routine Sprint::Begin() {
   isActive = false;
   headStart = false;
   particleRate = 0.0f;
+  if (PowerupFigures* f = PowerupFigures::Current()) f->Ended(figure, PowerupFigures::End::Timer);
   OnSprintEnd.Raise();
   if (character->characterController) character->characterController->SetEnabled(true);
   character->lastGroundedY = character->transform()->position().y;

@@ -71,7 +71,7 @@ void Tramcar::Steer(int lean) {
 }
 
 engine::Routine Tramcar::CreateRoutine() {
-  started_ = true;
+  Began();
   isActive = true;
   ++rides;
   lean_ = 0;
@@ -107,8 +107,7 @@ engine::Routine Tramcar::CreateRoutine() {
     co_await engine::NextFrame{};
     elapsed += engine().time().deltaTime();
   }
-  started_ = false;
-  OnEnd(reason);
+  Finish(reason);
 }
 
 void Tramcar::OnEnd(EndReason reason) {

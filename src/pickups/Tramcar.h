@@ -51,6 +51,7 @@ class Tramcar : public CharacterAttachment {
   void SetTramcarDeActive();
 
  protected:
+  const char* FigureName() const override { return "tramcar"; }
   void OnEnd(EndReason reason) override;
 
  private:

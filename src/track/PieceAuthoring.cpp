@@ -182,7 +182,7 @@ bool ComponentKindFromName(const std::string& name, PieceComponentKind& out) {
       {"RandomizerOne", PieceComponentKind::RandomizerOne},   {"RandomizerTarget", PieceComponentKind::RandomizerTarget},
       {"RandomizerHold", PieceComponentKind::RandomizerHold}, {"SpawnUpgrade", PieceComponentKind::SpawnUpgrade},
       {"SelectorOffset", PieceComponentKind::SelectorOffset}, {"Mirror", PieceComponentKind::Mirror},
-      {"ParticleSystem", PieceComponentKind::ParticleSystem},
+      {"ParticleSystem", PieceComponentKind::ParticleSystem}, {"TramcarPickup", PieceComponentKind::TramcarPickup},
   };
   for (const auto& [n, k] : kKinds)
     if (name == n) {
@@ -571,6 +571,23 @@ NodeSpec Fire(const TrackStyle& st) {
   return n;
 }
 
+// The car's trigger across the three lanes, and the marker where a ride ends.
+NodeSpec TramcarTrigger() {
+  NodeSpec n;
+  n.name = "TramcarTrigger";
+  n.components.push_back(Comp(PieceComponentKind::TrackObject));
+  n.components.push_back(Comp(PieceComponentKind::TramcarPickup));
+  BoxCollider(n, Vec3(3.0f * kLaneSpacing, 20.0f, 8.0f), Vec3(0.0f, 10.0f, 0.0f), true);
+  return n;
+}
+
+NodeSpec EndTramcar() {
+  NodeSpec n;
+  n.name = "EndTramcar";  // the runner's contact rules know the end of a ride by this name
+  BoxCollider(n, Vec3(3.0f * kLaneSpacing, 20.0f, 4.0f), Vec3(0.0f, 10.0f, 0.0f), true);
+  return n;
+}
+
 NodeSpec GapVolume(const TrackStyle& st, float len) {
   NodeSpec n;
   n.name = st.fallName;  // the contact rules know a fall by its name
@@ -764,7 +781,7 @@ void ExpandItem(Ctx& ctx, const json& item, NodeSpec& parent, const Placing& at)
   }
   static const std::set<std::string> kKeys = {"z",    "row",   "coins",  "to",       "step",     "height", "arc",
                                               "powerup", "outTunnel", "pick", "hold", "mirror", "anyLane",
-                                              "checkpoint", "tutorialVolume", "length"};
+                                              "checkpoint", "tutorialVolume", "length", "tramcar", "endTramcar"};
   for (auto it = item.begin(); it != item.end(); ++it)
     if (!kKeys.count(it.key())) ctx.Problem("row item has an unknown member \"" + it.key() + "\"");
   Placing inner = at;
@@ -783,6 +800,9 @@ void ExpandItem(Ctx& ctx, const json& item, NodeSpec& parent, const Placing& at)
       return;
     }
     parent.Add(At(PowerUpSlot(ctx.StyleAt(z), item.value("outTunnel", true)), *at.path, z, LaneX(lane)));
+  } else if (item.contains("tramcar") || item.contains("endTramcar")) {
+    float z = ItemZ(ctx, item);
+    parent.Add(At(item.contains("tramcar") ? TramcarTrigger() : EndTramcar(), *at.path, z, LaneX(1)));
   } else if (item.contains("pick") || item.contains("hold")) {
     bool hold = item.contains("hold");
     const json& alts = hold ? item["hold"] : item["pick"];

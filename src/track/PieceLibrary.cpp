@@ -5,6 +5,7 @@
 #include "engine/Log.h"
 #include "engine/Renderer.h"
 #include "engine/physics/Collider.h"
+#include "pickups/TramcarPickup.h"
 #include "track/CheckPoint.h"
 #include "track/FlagObject.h"
 #include "track/Mirror.h"
@@ -71,6 +72,7 @@ void AddComponents(engine::GameObject* go, const NodeSpec& n) {
         p->startColor = c.color;
         break;
       }
+      case PieceComponentKind::TramcarPickup: go->AddComponent<TramcarPickup>(); break;
     }
   }
 }

@@ -46,6 +46,7 @@ enum class PieceComponentKind {
   SelectorOffset,
   Mirror,
   ParticleSystem,
+  TramcarPickup,
 };
 
 struct ComponentSpec {

@@ -440,5 +440,8 @@ void IngameScreen::ThemeBtnClick() {
   Game* game = Game::Instance();
   if (!game || game->characterState != game->running) return;
   if (PlayerInfo::Instance().GetUpgradeAmount(PropType::helmet) < 1) return;
-  if (!game->attachment->IsActive(game->attachment->helmet)) game->attachment->Add(game->attachment->helmet);
+  Helmet* helmet = game->attachment->helmet;
+  // Not in the tutorial's volumes, and not again before the last one has cooled down.
+  if (!helmet->isAllowed || helmet->isInCooldown) return;
+  if (!game->attachment->IsActive(helmet)) game->attachment->Add(helmet);
 }

@@ -245,12 +245,13 @@ TEST(BotPlaying, DeclinesTheReviveAndStartsTheNextRunAndTheSummarySaysSo) {
   // The fields in the order scripts expect them, and nothing else.
   size_t at = 0;
   for (const char* key : {"\"seed\":", "\"run\":", "\"distance_m\":", "\"score\":", "\"coins\":", "\"died_of\":",
-                          "\"sim_seconds\":"}) {
+                          "\"sim_seconds\":", "\"powerups\":"}) {
     size_t found = g.lines[0].find(key, at);
     EXPECT_NE(found, std::string::npos) << key;
     at = found == std::string::npos ? at : found;
   }
-  EXPECT_EQ(line.size(), 7u);
+  EXPECT_TRUE(line["powerups"].is_object()) << "per kind: taken, ended by timer, by request, by reset";
+  EXPECT_EQ(line.size(), 8u);
 }
 
 TEST(BotPlaying, TheHeadlessSummaryEndsWithTheTotalsLine) {

@@ -37,6 +37,9 @@ class Probe : public CharacterAttachment {
       co_await engine::NextFrame{};
     }
   }
+
+ protected:
+  const char* FigureName() const override { return "probe"; }
 };
 
 // A coin as the magnet sees it: a trigger with a pivot that can fly.
