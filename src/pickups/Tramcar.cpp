@@ -21,11 +21,22 @@ Tramcar* Tramcar::Instance() { return common::SingleInstance<Tramcar>("Tramcar")
 
 void Tramcar::Awake() {
   engine::GameObject* car = engine().scene().CreateObject("TramcarParked");
-  auto* body = car->AddComponent<engine::MeshRenderer>();
-  body->mesh = engine::MeshKind::Box;
-  body->meshSize = {14.0f, 7.0f, 22.0f};
-  body->meshOffset = {0.0f, 3.5f, 0.0f};
-  body->SetSharedMaterial(engine().materials().Get("Tramcar"));
+  // A low tub the runner stands in, on a darker chassis.
+  engine::Material* rust = engine().materials().Get("Tramcar");
+  rust->color = {0.62f, 0.28f, 0.16f, 1.0f};
+  engine::Material* iron = engine().materials().Get("TramcarChassis");
+  iron->color = {0.22f, 0.22f, 0.25f, 1.0f};
+  auto* tub = car->AddComponent<engine::MeshRenderer>();
+  tub->mesh = engine::MeshKind::Box;
+  tub->meshSize = {9.0f, 4.0f, 13.0f};
+  tub->meshOffset = {0.0f, 3.0f, 0.0f};
+  tub->SetSharedMaterial(rust);
+  engine::GameObject* chassis = engine().scene().CreateObject("Chassis", car->transform());
+  auto* wheels = chassis->AddComponent<engine::MeshRenderer>();
+  wheels->mesh = engine::MeshKind::Box;
+  wheels->meshSize = {8.0f, 1.5f, 11.0f};
+  wheels->meshOffset = {0.0f, 0.75f, 0.0f};
+  wheels->SetSharedMaterial(iron);
   currentTramcar = car->transform();
   currentTramcar->SetPositionAndRotation(kParkedAway, engine::AngleAxis(90.0f, engine::kUp));
   car->SetActive(false);
