@@ -92,6 +92,17 @@ bool DoubleSkillData::ApplyUnlocks(std::vector<DoubleSkill>& list, int completed
   return changed;
 }
 
+const char* DoubleSkillData::IconName(DoubleSkillType type) {
+  switch (type) {
+    case DoubleSkillType::Sprint: return "chongci";
+    case DoubleSkillType::Shield: return "shield";
+    case DoubleSkillType::GetGold: return "A_coins";
+    case DoubleSkillType::AddScore: return "A_hgan";
+    case DoubleSkillType::AddGems: return "A_gemsa";
+  }
+  return "";
+}
+
 DoubleSkillType DoubleSkillData::ChosenSkill(const std::vector<DoubleSkill>& list) {
   for (const DoubleSkill& s : list)
     if (s.isSelect && s.skillCanuse) return s.skillType;

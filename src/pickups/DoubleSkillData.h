@@ -34,6 +34,9 @@ class DoubleSkillData {
   // skillCanuse of each skill from the completed sets; true when one changed.
   static bool ApplyUnlocks(std::vector<DoubleSkill>& list, int completedSets);
 
+  // The sprite that stands for a kind (the HUD's skill button, the choice).
+  static const char* IconName(DoubleSkillType type);
+
   // The kind a run fires: the chosen one when it is usable, else the shield.
   static DoubleSkillType ChosenSkill(const std::vector<DoubleSkill>& list);
 };

@@ -4,11 +4,11 @@
 #include "common/Strings.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
+#include "profile/SaveText.h"
 
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
-#include <charconv>
 
 using nlohmann::json;
 
@@ -30,20 +30,11 @@ void ReadEnum(const json& j, const char* field, E& out, const char* complaint) {
 
 HelmetThemes::Rgba HelmetThemes::ParseColor(const std::string& text) {
   Rgba c{};
-  std::vector<std::string> parts;
-  size_t start = 0;
-  for (;;) {
-    size_t comma = text.find(',', start);
-    parts.push_back(text.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
-    if (comma == std::string::npos) break;
-    start = comma + 1;
-  }
+  std::vector<std::string> parts = SaveText::Split(text, ',');
   if (parts.size() < 4) return c;
   for (size_t i = 0; i < 4; ++i) {
-    unsigned v = 0;
-    const std::string& p = parts[i];
-    auto [end, ec] = std::from_chars(p.data(), p.data() + p.size(), v);
-    c[i] = (ec == std::errc() && end == p.data() + p.size() && v <= 255) ? static_cast<uint8_t>(v) : 0;
+    std::optional<int32_t> v = SaveText::ParseInt(parts[i]);
+    c[i] = v && *v >= 0 && *v <= 255 ? static_cast<uint8_t>(*v) : 0;
   }
   return c;
 }

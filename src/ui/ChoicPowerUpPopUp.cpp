@@ -37,17 +37,6 @@ const char* ChoicPoweUpButton::SkillName(DoubleSkillType type) {
   return "";
 }
 
-const char* ChoicPoweUpButton::SkillIcon(DoubleSkillType type) {
-  switch (type) {
-    case DoubleSkillType::Sprint: return "chongci";
-    case DoubleSkillType::Shield: return "shield";
-    case DoubleSkillType::GetGold: return "A_coins";
-    case DoubleSkillType::AddScore: return "A_hgan";
-    case DoubleSkillType::AddGems: return "A_gemsa";
-  }
-  return "";
-}
-
 void ChoicPoweUpButton::Awake() {
   SkillName_ = Child<engine::ui::Label>(transform(), "SkillName");
   SkillDesCription_ = Child<engine::ui::Label>(transform(), "SkillDesCription");
@@ -66,7 +55,7 @@ void ChoicPoweUpButton::SetData(const DoubleSkill& skill) {
 void ChoicPoweUpButton::UpdateUIInfo() {
   if (SkillDesCription_) SkillDesCription_->SetText(_data.skillDescription);
   if (SkillUnLock_) SkillUnLock_->SetText(_data.requries);
-  if (SkillIcon_) SkillIcon_->spriteName = SkillIcon(_data.skillType);
+  if (SkillIcon_) SkillIcon_->spriteName = DoubleSkillData::IconName(_data.skillType);
   if (SkillName_) SkillName_->SetText(SkillName(_data.skillType));
   bool usable = _data.skillCanuse;
   if (SkillUnLock_) SkillUnLock_->gameObject()->SetActive(!usable);

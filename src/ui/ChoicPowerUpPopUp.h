@@ -29,9 +29,8 @@ class ChoicPoweUpButton : public engine::Component {
   void SetData(const DoubleSkill& skill);
   void UpdateUIInfo();
   void OnClickUserSkill();
-  // The name and icon of a kind as the row shows them.
+  // The name of a kind as the row shows it.
   static const char* SkillName(DoubleSkillType type);
-  static const char* SkillIcon(DoubleSkillType type);
   // What the row shows now, for tests and the stager.
   bool chooseShown() const;
   bool lockShown() const;

@@ -11,6 +11,7 @@
 #include "engine/ui/TouchArea.h"
 #include "engine/ui/Tween.h"
 #include "pickups/CharacterAttachmentCollection.h"
+#include "pickups/DoubleSkillData.h"
 #include "pickups/Helmet.h"
 #include "pickups/Shield.h"
 #include "pickups/Sprint.h"
@@ -115,13 +116,7 @@ void IngameScreen::OnEnable() {
   SetOn(hints_, !PlayerInfo::Instance().tutorialCompleted());
   if (skillIcon_) {
     Game* game = Game::Instance();
-    switch (game ? game->CurrentSkillType : DoubleSkillType::Shield) {
-      case DoubleSkillType::Sprint: skillIcon_->spriteName = "chongci"; break;
-      case DoubleSkillType::Shield: skillIcon_->spriteName = "shield"; break;
-      case DoubleSkillType::GetGold: skillIcon_->spriteName = "A_coins"; break;
-      case DoubleSkillType::AddScore: skillIcon_->spriteName = "A_hgan"; break;
-      case DoubleSkillType::AddGems: skillIcon_->spriteName = "A_gemsa"; break;
-    }
+    skillIcon_->spriteName = DoubleSkillData::IconName(game ? game->CurrentSkillType : DoubleSkillType::Shield);
   }
   canPlaySound = true;
   // A pause stops the skill's timer with the screen; it goes on for what was
