@@ -72,9 +72,9 @@ class SlideinPowerupHelper : public engine::Component {
 
   std::vector<SlideinPowerupButton*> powerupButtons;
   std::vector<PropType> types{PropType::headstart2000, PropType::scorebooster};
-  engine::Vec3 positionOff{-170.0f, 0.0f, 0.0f};
-  engine::Vec3 positionOn{90.0f, 0.0f, 0.0f};
-  float yOff = 120.0f;
+  engine::Vec3 positionOff{-150.0f, 0.0f, 0.0f};
+  engine::Vec3 positionOn{80.0f, 0.0f, 0.0f};
+  float yOff = 96.0f;
   bool _hasInited = false;
 
   void Awake() override;
