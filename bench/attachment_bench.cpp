@@ -15,6 +15,7 @@
 #include "pickups/CoinMagnet.h"
 #include "pickups/DoubleScoreMultiplier.h"
 #include "pickups/Helmet.h"
+#include "pickups/PowerupFigures.h"
 #include "pickups/Shield.h"
 #include "profile/PlayerInfo.h"
 #include "run/ActiveProp.h"
@@ -26,6 +27,8 @@
 #include <algorithm>
 #include <chrono>
 #include <ctime>
+#include <map>
+#include <string>
 #include <vector>
 
 namespace {
@@ -159,5 +162,44 @@ void BM_RunFrameWithAllAttachmentsAtTopSpeed(benchmark::State& state) {
   Report(state, us);
 }
 BENCHMARK(BM_RunFrameWithAllAttachmentsAtTopSpeed)->Iterations(kTenMinutes)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// Ten minutes of the bot's play with a power-up handed over every 4 seconds
+// in turn (magnet, double score, shield, helmet, sprint, as pickups and the
+// HUD give them): per kind, how many were taken and how many ran until their
+// timer said so. Runs that end are started again by the bot.
+void BM_PowerupsInTenMinutesOfPlay(benchmark::State& state) {
+  AllOn run;
+  PowerupFigures& figures = run.e.Service<PowerupFigures>();
+  figures.Clear();
+  CharacterAttachmentCollection& a = *run.game->attachment;
+  int frame = 0;
+  for (auto _ : state) {
+    // Attachments come in any state of the run; the sprint only from running.
+    bool inRun = run.game->characterState != nullptr && !run.game->isDead;
+    if (frame % 240 == 0 && inRun && ((frame / 240) % 5 != 4 || run.game->characterState == run.game->running)) {
+      switch ((frame / 240) % 5) {
+        case 0: a.Add(a.coinMagnet); break;
+        case 1: a.Add(a.doubleScoreMultiplier); break;
+        case 2: a.Add(a.shield); break;
+        case 3:
+          PlayerInfo::Instance().IncreaseUpgradeAmount(PropType::helmet, 1);
+          if (!a.helmet->isInCooldown && !a.IsActive(a.helmet)) a.Add(a.helmet);
+          break;
+        case 4: run.game->PickupSprint(); break;
+      }
+    }
+    auto t0 = std::chrono::steady_clock::now();
+    run.e.Frame(kStep);
+    state.SetIterationTime(Micros(std::chrono::steady_clock::now() - t0) * 1e-6);
+    ++frame;
+  }
+  for (const auto& [kind, k] : figures.kinds()) {
+    state.counters[kind + "_taken"] = k.taken;
+    state.counters[kind + "_byTimer"] = k.byTimer;
+    state.counters[kind + "_byRequest"] = k.byRequest;
+    state.counters[kind + "_restarted"] = k.restarted;
+  }
+}
+BENCHMARK(BM_PowerupsInTenMinutesOfPlay)->Iterations(kTenMinutes)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -78,7 +78,7 @@ void RunSummary::Finish() {
                 "{\"seed\":%llu,\"run\":%d,\"distance_m\":%d,\"score\":%d,\"coins\":%d,\"died_of\":%s,\"sim_seconds\":%.2f",
                 static_cast<unsigned long long>(seed), runs, static_cast<int>(stats.meters), stats.score(), stats.coins(),
                 JsonString(diedOf_).c_str(), end - startedAt_);
-  // Per power-up kind: taken, then ended by its timer, by a request, by a reset.
+  // Per power-up kind: taken, then ended by its timer, by a request, by a reset, restarted.
   std::string full = line;
   if (PowerupFigures* f = PowerupFigures::Current()) full += ",\"powerups\":" + f->ToJson();
   full += "}";

@@ -8,6 +8,15 @@ void CharacterAttachment::Began() {
   if (PowerupFigures* f = PowerupFigures::Current()) f->Taken(FigureName());
 }
 
+void CharacterAttachment::Restart() {
+  stop = StopFlag::None;
+  // The routine being replaced ends here without its end path: counted as a restart.
+  if (started_) {
+    started_ = false;
+    if (PowerupFigures* f = PowerupFigures::Current()) f->Ended(FigureName(), PowerupFigures::End::Restart);
+  }
+}
+
 void CharacterAttachment::Finish(EndReason reason) {
   started_ = false;
   if (PowerupFigures* f = PowerupFigures::Current()) {

@@ -49,7 +49,7 @@ class CharacterAttachment : public engine::Component {
   virtual engine::Routine CreateRoutine() = 0;
   virtual void Pause() { paused = true; }
   // Added again while active; the collection then replaces the routine.
-  virtual void Restart() { stop = StopFlag::None; }
+  virtual void Restart();
   virtual void Resume() { paused = false; }
   virtual bool ShouldPauseInFlypack() const { return false; }
   // The run or the menu ends every attachment without letting it finish.

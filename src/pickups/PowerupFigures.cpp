@@ -13,6 +13,7 @@ void PowerupFigures::Ended(const std::string& kind, End how) {
     case End::Timer: ++k.byTimer; break;
     case End::Request: ++k.byRequest; break;
     case End::Reset: ++k.byReset; break;
+    case End::Restart: ++k.restarted; break;
   }
 }
 
@@ -21,7 +22,7 @@ std::string PowerupFigures::ToJson() const {
   for (const auto& [name, k] : kinds_) {
     if (out.size() > 1) out += ",";
     out += "\"" + name + "\":[" + std::to_string(k.taken) + "," + std::to_string(k.byTimer) + "," +
-           std::to_string(k.byRequest) + "," + std::to_string(k.byReset) + "]";
+           std::to_string(k.byRequest) + "," + std::to_string(k.byReset) + "," + std::to_string(k.restarted) + "]";
   }
   return out + "}";
 }

@@ -14,15 +14,16 @@ class PowerupFigures {
     int byTimer = 0;    // ran until its timer said so
     int byRequest = 0;  // a hit, another car, a jetpack, death
     int byReset = 0;    // the run or the menu ended it
+    int restarted = 0;  // taken again while it ran: it starts over
   };
-  enum class End { Timer, Request, Reset };
+  enum class End { Timer, Request, Reset, Restart };
 
   static PowerupFigures* Current();  // null without an engine
   void Taken(const std::string& kind) { ++kinds_[kind].taken; }
   void Ended(const std::string& kind, End how);
   void Clear() { kinds_.clear(); }
   const std::map<std::string, Kind>& kinds() const { return kinds_; }
-  // {"shield":[taken,byTimer,byRequest,byReset],...}
+  // {"shield":[taken,byTimer,byRequest,byReset,restarted],...}
   std::string ToJson() const;
 
  private:

@@ -250,7 +250,7 @@ TEST(BotPlaying, DeclinesTheReviveAndStartsTheNextRunAndTheSummarySaysSo) {
     EXPECT_NE(found, std::string::npos) << key;
     at = found == std::string::npos ? at : found;
   }
-  EXPECT_TRUE(line["powerups"].is_object()) << "per kind: taken, ended by timer, by request, by reset";
+  EXPECT_TRUE(line["powerups"].is_object()) << "per kind: taken, ended by timer, by request, by reset, restarted";
   EXPECT_EQ(line.size(), 8u);
 }
 
