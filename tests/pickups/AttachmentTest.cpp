@@ -9,6 +9,8 @@
 #include "pickups/Helmet.h"
 #include "pickups/Shield.h"
 #include "pickups/Tramcar.h"
+#include "pickups/TramcarPickup.h"
+#include "engine/physics/Layers.h"
 #include "profile/PlayerInfo.h"
 
 #include <gtest/gtest.h>
@@ -441,6 +443,61 @@ TEST_F(Attachments, TheCarPutsTheRunnerInTheMiddleTiltSteersAndTheRideEndsWithAJ
   EXPECT_FALSE(game->isInMine);
   EXPECT_TRUE(character->CanJump());
   EXPECT_TRUE(character->IsJumping()) << "the runner jumps out";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Attachments, AHelmetsObstacleIsIgnoredUntilTheRunnerHasLeftIt) {
+  StartRunning();
+  profile().IncreaseUpgradeAmount(PropType::helmet, 1);
+  a().Add(a().helmet);
+  Frame();
+  ASSERT_TRUE(a().helmet->isActive);
+  engine::Vec3 p = character->transform()->position();
+  engine::GameObject* go = e.scene().CreateObject("Barrier");
+  go->SetTag("HitTwo");
+  go->SetLayer(engine::LayerMask::NameToLayer("Hit"));
+  go->transform()->SetPosition({p.x, p.y + 20.0f, p.z + 3.0f});
+  auto* box = go->AddComponent<engine::BoxCollider>();
+  box->SetSize({18.0f, 16.0f, 4.0f});
+  character->OnCharacterColliderEnter(box);
+  EXPECT_FALSE(game->isDead) << "the helmet takes the hit";
+  Frame();
+  EXPECT_FALSE(a().helmet->isActive);
+  EXPECT_EQ(a().helmet->crashes, 1);
+  for (int i = 0; i < 10; ++i) {
+    character->OnCharacterColliderEnter(box);  // still brushing it
+    Frame();
+  }
+  EXPECT_FALSE(game->isDead) << "the same obstacle again, before the runner has left it";
+  Frames(30);
+  character->OnCharacterColliderEnter(box);
+  EXPECT_TRUE(game->isDead) << "once left it is an obstacle again";
+}
+
+TEST_F(Attachments, TheCarTriggerParksStartsAndEndsARide) {
+  StartRunning();
+  Frame();  // the running state has set the speed
+  engine::GameObject* go = e.scene().CreateObject("TramcarTrigger");
+  go->transform()->SetPosition(character->transform()->position() + engine::Vec3{0.0f, 0.0f, 200.0f});
+  auto* box = go->AddComponent<engine::BoxCollider>();
+  box->SetTrigger(true);
+  auto* trigger = go->AddComponent<TramcarPickup>();
+  trigger->OnActivate();
+  EXPECT_TRUE(a().tramcar->parkedCarShown()) << "parked at its trigger";
+  EXPECT_LT(box->center().z, -20.0f) << "reaching a jump length back";
+  trigger->NotifyTake();
+  trigger->NotifyTake();  // taken once
+  Frame();
+  EXPECT_TRUE(a().tramcar->isActive);
+  EXPECT_EQ(trigger->taken, 1);
+  trigger->OnActivate();  // a second car trigger met while riding
+  EXPECT_TRUE(a().tramcar->isActive) << "a ride in progress is not moved";
+  trigger->NotifyTake();
+  Frame();
+  EXPECT_FALSE(a().tramcar->isActive) << "another car trigger ends the ride";
 }
 
 }  // namespace
