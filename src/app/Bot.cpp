@@ -15,6 +15,7 @@
 #include "run/SaveMeManager.h"
 #include "track/Track.h"
 #include "track/TrackPiece.h"
+#include "ui/IngameScreen.h"
 #include "ui/ScreenButtons.h"
 #include "ui/UIScreenController.h"
 
@@ -80,9 +81,22 @@ void RunnerBot::Step(long frame) {
   }
   // The finger that went down last frame comes up: a swipe registers now.
   Act registering = Act::None;
+  if (tiltHeld_) {
+    engine().input().SetAcceleration({0.0f, 0.0f, -1.0f});  // upright again
+    tiltHeld_ = false;
+  }
   if (pendingUp_ >= 0 && pendingUp_ <= frame) {
     registering = pendingUp_ == frame ? pendingAct_ : Act::None;
-    Lift();
+    if (tilt_ != Act::None) {
+      // Tilted in the frame a swipe would have registered in.
+      engine().input().SetAcceleration({tilt_ == Act::Left ? -0.5f : 0.5f, 0.0f, -1.0f});
+      tiltHeld_ = true;
+      tilt_ = Act::None;
+      pendingUp_ = -1;
+      pendingAct_ = Act::None;
+    } else {
+      Lift();
+    }
   }
   bool running = game_->characterState == game_->running && game_->running;
   if (running) {
@@ -163,6 +177,7 @@ bool RunnerBot::Observe(bot::SimState& s, bot::Model& m) {
   m.speedGain = ramp > 0.0f && t < ramp ? (game_->currentSpeedInfo.max - game_->currentSpeedInfo.min) / ramp : 0.0f;
   if (track_->IsRunningOnTutorialTrack()) m.speedGain = 0.0f;
   m.jumpSpeed = c.CalculateJumpVerticalSpeed();
+  m.canJump = c.CanJump();
   m.gravity = c.gravity;
   m.laneLength = running->characterChangeTrackLength;
   m.spacing = track_->trackSpacing;
@@ -231,6 +246,8 @@ void RunnerBot::PlayRun(long now, Act registering) {
     if (!thinking_.active && (survived < horizonFrames || now - plannedAt_ >= kReplanEvery))
       BeginThinking(now, s, m, rel);
   }
+
+  TapForSkill(now);
 
   // A swipe planned for the next frame: the finger goes down now, if the
   // swipe will still mean what the plan meant by then.
@@ -355,6 +372,17 @@ void RunnerBot::Think(long now) {
 }
 
 void RunnerBot::Swipe(Act a) {
+  if (game_ && game_->isInMine && (a == Act::Left || a == Act::Right)) {
+    // The car is steered by tilting; the move registers when a swipe would.
+    tilt_ = a;
+    pendingAct_ = a;
+    pendingUp_ = frame_ + 1;
+    lastLaneCommand_ = frame_ + 1;
+    laneCommandSeconds_ = game_->running->characterChangeTrackLength / std::max(game_->currentLevelSpeed, 1.0f);
+    ++swipes;
+    ++tilts;
+    return;
+  }
   engine::Screen& screen = engine().screen();
   engine::Vec2 at{0.5f * static_cast<float>(screen.width), 0.45f * static_cast<float>(screen.height)};
   Touch(at, at + SwipeVector(a), a);
@@ -364,6 +392,30 @@ void RunnerBot::Swipe(Act a) {
     laneCommandSeconds_ = game_->running->characterChangeTrackLength / std::max(game_->currentLevelSpeed, 1.0f);
   }
   ++swipes;
+}
+
+// A charged skill is fired by two taps 5 frames apart, in a quiet moment:
+// no finger down and no planned move before the second tap has come up.
+void RunnerBot::TapForSkill(long now) {
+  IngameScreen* hud = IngameScreen::instance;
+  if (!hud || pendingUp_ >= 0) return;
+  bool second = skillTapAt_ >= 0 && now - skillTapAt_ == 5;
+  if (!second) {
+    if (skillTapAt_ >= 0 && now - skillTapAt_ < 5) return;
+    skillTapAt_ = -1;
+    if (!hud->canUserSkill || hud->inSkillTime) return;
+  }
+  for (const auto& [frame, a] : plan_)
+    if (a != Act::None && frame > now && frame <= now + 8) return;
+  engine::Screen& screen = engine().screen();
+  engine::Vec2 at{0.5f * static_cast<float>(screen.width), 0.6f * static_cast<float>(screen.height)};
+  Touch(at, at, Act::None);
+  if (second) {
+    skillTapAt_ = -1;
+    ++skillsFired;
+  } else {
+    skillTapAt_ = now;
+  }
 }
 
 void RunnerBot::Touch(engine::Vec2 from, engine::Vec2 to, Act swipe) {

@@ -109,4 +109,14 @@ class RunnerBot : public engine::Component {
   bot::Act lateAct_ = bot::Act::None;
   std::string screen_;
   float screenSince_ = 0.0f;
+  // In the car a lane move is a tilt of the device held for one frame.
+  bot::Act tilt_ = bot::Act::None;
+  bool tiltHeld_ = false;
+  // The double tap that fires a charged skill: the frame of its first tap.
+  long skillTapAt_ = -1;
+  void TapForSkill(long now);
+
+ public:
+  int tilts = 0;        // lane moves made by tilting, in the car
+  int skillsFired = 0;  // double taps that fired a charged skill
 };

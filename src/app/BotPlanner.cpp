@@ -87,6 +87,7 @@ bool Planner::Step(const Corridor& c, const Model& m, const TurnRule& rule, SimS
   switch (a) {
     case Act::None: break;
     case Act::Jump:
+      if (!m.canJump) return false;
       if (!(s.grounded || (!s.jumping && s.vy > -30.0f && s.vy <= 0.0f))) return false;
       // Standing up out of a roll (one that may not have ended yet) presses
       // the runner down as the body grows.

@@ -30,6 +30,7 @@ struct Model {
   int rollFrames = 36;       // frames a roll keeps the runner low
   int lanes = 3;
   float spacing = 20.0f;
+  bool canJump = true;  // false while riding the car
   // The body, and what the bot keeps clear of it.
   float bodyRadius = 2.0f;
   float standHeight = 14.0f;

@@ -1,5 +1,7 @@
 #include "app/DataCheck.h"
 
+#include "app/AttachmentDataCheck.h"
+
 #include "engine/ui/Template.h"
 
 #include "common/Strings.h"
@@ -60,6 +62,7 @@ DataCheck::Result DataCheck::Run(const engine::Resources& resources) const {
 
 void RegisterAllDataChecks(DataCheck& check) {
   RegisterTrackDataChecks(check);
+  RegisterAttachmentDataChecks(check);
   // Screen and popup templates: every node's type and settings.
   check.Register("Prefabs/", [](const std::string& text, std::vector<std::string>& problems) {
     for (const std::string& p : engine::ui::Templates::Check(text)) problems.push_back(p);

@@ -12,6 +12,7 @@
 #include "engine/ui/Template.h"
 #include "common/LanguageKey.h"
 #include "common/Strings.h"
+#include "pickups/AttachmentCatalogues.h"
 #include "run/CharacterStats.h"
 #include "run/Game.h"
 #include "run/SoundManager.h"
@@ -121,6 +122,7 @@ void BuildPlayScene(engine::Engine& engine, const Options& options) {
   // Until the player has finished it, every run passes through the tutorial.
   TrackDatas::Instance().isTutorialCompleted = [] { return PlayerInfo::Instance().tutorialCompleted(); };
   engine::Scene& scene = engine.scene();
+  LoadAttachmentCatalogues();
   AddCamera(scene);
   AddTrack(engine);
   AddCharacter(scene);

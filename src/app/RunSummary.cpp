@@ -4,6 +4,7 @@
 #include "common/EnumNames.h"
 #include "engine/Engine.h"
 #include "pickups/PickupEvents.h"
+#include "pickups/PowerupFigures.h"
 #include "run/Game.h"
 #include "run/GameStats.h"
 
@@ -46,6 +47,7 @@ void RunSummary::Start() {
   if (!game || !character) return;
   listeners += Game::OnGameStarted.Add([this] {
     inRun_ = true;
+    if (PowerupFigures* f = PowerupFigures::Current()) f->Clear();
     startedAt_ = engine().time().time();
     endedAt_ = -1.0f;
     diedOf_ = "none";
@@ -85,7 +87,10 @@ std::string RunSummary::RunLine(const char* diedOf, float seconds) const {
                 "\"died_of\":%s,\"sim_seconds\":%.2f}",
                 static_cast<unsigned long long>(seed), runs + 1, static_cast<int>(stats.meters), stats.score(),
                 stats.coins(), stats.gems(), taken.c_str(), diedOf, seconds);
-  return line;
+  // Per power-up kind: taken, then ended by its timer, by a request, by a reset, restarted.
+  std::string full = line;
+  if (PowerupFigures* f = PowerupFigures::Current()) full.insert(full.size() - 1, ",\"powerup_ends\":" + f->ToJson());
+  return full;
 }
 
 void RunSummary::Print(const std::string& line) const {

@@ -237,6 +237,9 @@ class Character : public engine::Component {
   void HandleDeath(DeathAnimationType type, const std::string& colliderName);
   void NotifyCriticalHit();
   void HandleShieldDisplace(engine::Collider* collider);
+  // The helmet took the last hit: the runner gets past that obstacle, which
+  // is ignored until the runner has left it.
+  void HelmetTookHit();
   void MoveCharacterToRevivePosition();
   void HandleRevive();
   void NotifyPickup(IPickup* pickup);
@@ -301,4 +304,7 @@ class Character : public engine::Component {
   // runner (its body trigger and its controller report it separately).
   engine::Collider* shieldSpentOn_ = nullptr;
   float shieldSpentUntil_ = 0.0f;
+  engine::Collider* lastHitCollider_ = nullptr;  // the obstacle of the last deadly contact
+  void DisplaceFrom(engine::Collider* collider);
+  void IgnoreUntilLeft(engine::Collider* collider);
 };

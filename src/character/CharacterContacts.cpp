@@ -17,7 +17,6 @@
 #include "track/Track.h"
 #include "track/TrackDatas.h"
 #include "track/TrackPiece.h"
-#include "ui/IngameScreen.h"
 
 #include <algorithm>
 #include <variant>
@@ -139,6 +138,7 @@ void Character::OnCharacterColliderEnter(engine::Collider* collider) {
   }
 
   lastHitTag = tag;
+  lastHitCollider_ = collider;
   bool shielded = shield && shield->IsActive() && shield->stop == CharacterAttachment::StopFlag::None;
   if (collider->isTrigger()) {
     if (name == "fall" || name == "fallIntoWater") {
@@ -154,8 +154,8 @@ void Character::OnCharacterColliderEnter(engine::Collider* collider) {
     return;
   }
   if (shielded) {
+    // The shield's end path also ends a shield skill of the HUD.
     HandleShieldDisplace(collider);
-    if (IngameScreen* hud = IngameScreen::instance; hud && hud->inSkillTime) hud->inSkillTime = false;  // MERGE: EndDoubleShield
     return;
   }
   DeathAnimationType kind = DeathAnimationType::Two;
@@ -170,6 +170,7 @@ void Character::OnCharacterColliderEnter(engine::Collider* collider) {
 
 void Character::OnCharacterColliderExit(engine::Collider* collider) {
   if (!collider) return;
+  if (collider == shieldSpentOn_) shieldSpentOn_ = nullptr;  // left the obstacle a guard dealt with
   engine::GameObject* go = collider->gameObject();
   const std::string& tag = go->tag();
   if (go->name() == "runSideCollider" && !(game && game->IsInSprintMode())) characterController->SetEnabled(false);
@@ -207,8 +208,28 @@ void Character::NotifyCriticalHit() {
 
 void Character::HandleShieldDisplace(engine::Collider* collider) {
   if (shield) shield->stop = CharacterAttachment::StopFlag::Request1;
+  DisplaceFrom(collider);
+}
+
+void Character::HelmetTookHit() {
+  engine::Collider* obstacle = lastHitCollider_;
+  lastHitCollider_ = nullptr;
+  if (!obstacle) return;
+  // A deadly volume (fire, a fall) is only ignored; a solid one would hold
+  // the runner against it, so the runner is moved past it as for a shield.
+  if (obstacle->isTrigger())
+    IgnoreUntilLeft(obstacle);
+  else
+    DisplaceFrom(obstacle);
+}
+
+void Character::IgnoreUntilLeft(engine::Collider* collider) {
   shieldSpentOn_ = collider;
   shieldSpentUntil_ = Now() + kShieldSpentQuiet;
+}
+
+void Character::DisplaceFrom(engine::Collider* collider) {
+  IgnoreUntilLeft(collider);
   DoTurnLeftNextSegment = DoTurnRightNextSegment = false;
   dirctionFlag = 1;
   if (collider->gameObject()->CompareTag("HitReal")) {

@@ -106,7 +106,46 @@ namespace common {
   X(UpgradeSprint) \
   X(UpgradeSprintDesc) \
   X(UpgradeSkillCharge) \
-  X(UpgradeSkillChargeDesc)
+  X(UpgradeSkillChargeDesc) \
+  X(HelmNormal) \
+  X(HelmNormalDesc) \
+  X(HelmMiner) \
+  X(HelmMinerDesc) \
+  X(HelmClimber) \
+  X(HelmClimberDesc) \
+  X(HelmRanger) \
+  X(HelmRangerDesc) \
+  X(HelmFrost) \
+  X(HelmFrostDesc) \
+  X(HelmLantern) \
+  X(HelmLanternDesc) \
+  X(HelmRocket) \
+  X(HelmRocketDesc) \
+  X(HelmGlider) \
+  X(HelmGliderDesc) \
+  X(HelmSpring) \
+  X(HelmSpringDesc) \
+  X(HelmTurbo) \
+  X(HelmTurboDesc) \
+  X(HelmGhost) \
+  X(HelmGhostDesc) \
+  X(HelmAntler) \
+  X(HelmAntlerDesc) \
+  X(HelmCrystal) \
+  X(HelmCrystalDesc) \
+  X(HelmPowerJumper) \
+  X(HelmPowerLowrider) \
+  X(HelmPowerHighSpeed) \
+  X(HelmPowerSpeed) \
+  X(HelmPowerDoubleJump) \
+  X(HelmPowerGlider) \
+  X(HelmPowerTeleport) \
+  X(HelmPowerVanity)            \
+  X(Skills) \
+  X(ChooseSkill) \
+  X(UseSkill) \
+  X(SkillChosen) \
+  X(SkillHint)
 
 enum class LanguageKey {
 #define RUNNER_LANGUAGE_KEY_ENUM(name) name,

@@ -1,6 +1,8 @@
 #include "pickups/CharacterAttachmentCollection.h"
 
 #include "pickups/CharacterAttachment.h"
+#include "pickups/CoinMagnet.h"
+#include "pickups/DoubleScoreMultiplier.h"
 #include "pickups/Helmet.h"
 #include "pickups/Shield.h"
 #include "pickups/Tramcar.h"
@@ -8,7 +10,11 @@
 #include <algorithm>
 
 CharacterAttachmentCollection::CharacterAttachmentCollection()
-    : helmet(Helmet::Instance()), shield(Shield::Instance()), tramcar(Tramcar::Instance()) {}
+    : coinMagnet(CoinMagnet::Instance()),
+      doubleScoreMultiplier(DoubleScoreMultiplier::Instance()),
+      helmet(Helmet::Instance()),
+      shield(Shield::Instance()),
+      tramcar(Tramcar::Instance()) {}
 
 void CharacterAttachmentCollection::Add(CharacterAttachment* modifier) {
   if (!modifier) return;
@@ -17,6 +23,9 @@ void CharacterAttachmentCollection::Add(CharacterAttachment* modifier) {
   else
     modifier->Restart();
   modifier->current = modifier->CreateRoutine();
+  // Ended earlier in this same update and added again by a later routine
+  // (a pickup a routine collected): it has a new routine and must stay.
+  std::erase(finished_, modifier);
 }
 
 bool CharacterAttachmentCollection::IsActive(const CharacterAttachment* modifier) const {
@@ -26,13 +35,20 @@ bool CharacterAttachmentCollection::IsActive(const CharacterAttachment* modifier
 void CharacterAttachmentCollection::Update() {
   if (modifiers_.empty()) return;
   finished_.clear();
-  // By index: a routine may add another attachment while it runs.
+  // By index, re-reading the size: a routine may add an attachment (a coin
+  // pulled in by the magnet can be a power-up), which then runs this update.
   for (size_t i = 0; i < modifiers_.size(); ++i) {
     CharacterAttachment* m = modifiers_[i];
     if (m->paused) continue;
     if (!m->current.Step()) finished_.push_back(m);
   }
   for (CharacterAttachment* m : finished_) std::erase(modifiers_, m);
+  finished_.clear();
+}
+
+void CharacterAttachmentCollection::StepNow(CharacterAttachment* modifier) {
+  if (!IsActive(modifier)) return;
+  if (!modifier->current.Step()) std::erase(modifiers_, modifier);
 }
 
 void CharacterAttachmentCollection::PauseInFlypackMode() {
@@ -48,6 +64,7 @@ void CharacterAttachmentCollection::ResumeAfterFlypack() {
 void CharacterAttachmentCollection::EndAll() {
   std::vector<CharacterAttachment*> ending = std::move(modifiers_);
   modifiers_.clear();
+  finished_.clear();
   for (CharacterAttachment* m : ending) m->EndForReset();
 }
 

@@ -1,11 +1,9 @@
-// The chargeable skills a player picks between runs. The kinds are stored by
-// name in the save file.
-//
-// Stand-in: the double-skill work adds the catalogue, the JSON form and the
-// choice screen; the profile keeps the player's list of these records.
+// The chargeable skills a player picks between runs, one record per skill
+// as the player has it. The kinds are stored by name in the save file.
 #pragma once
 
 #include <array>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -34,4 +32,16 @@ class DoubleSkill {
   std::string requries;
 
   bool operator==(const DoubleSkill&) const = default;
+
+  // {"Name", "Selected", "Description", "Canuse", "Requires"}.
+  static std::string ToJson(const DoubleSkill& skill);
+  // Only the keys present are set; a text that is not an object gives an empty record.
+  static DoubleSkill Parse(const std::string& json);
+
+  // The save file's form: type,selected,description,usable,requirement. A
+  // flag is true only when it reads exactly "True". The free texts are
+  // escaped so a "," or ";" in them cannot split the record.
+  std::string ToFlatString() const;
+  // False (the record unchanged) for a text that is not five fields or names no kind.
+  bool PopulateFromString(const std::string& text);
 };

@@ -1,46 +1,137 @@
-// STAND-IN until the attachments land: the helmet as the run and the power-up
-// timers see it. Worn from Add until it takes a hit, then cooling down until
-// ResetHelmet; its abilities, models and sounds come with the real one. The
-// profile and the reward records use its ability names.
+// The helmet: put on from the HUD, it takes the next critical hit (the run
+// goes on and the obstacle is left behind) or wears off with its timer, then
+// cools down until its timer entry is dropped. Its worn themes give powers.
+//
+// Which sets are in force (SetupAbilitys): set 0 is the plain helmet, sets 1
+// and 2 its two themes. Set 0 holds when the kind has only one set, else
+// unless a worn theme replaces it (its useDefaultmodel false); a theme's set
+// holds while that theme is worn.
 #pragma once
 
+#include "common/VariableBool.h"
+#include "engine/Event.h"
 #include "pickups/CharacterAttachment.h"
+#include "pickups/HelmAbility.h"
+#include "pickups/MagnetPull.h"
+#include "progression/Helmets.h"
 
-#include <array>
-#include <span>
-#include <string_view>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace engine {
+class GameObject;
+}
+
+// The helmet's own coin pull: on for the Jumper and Glider powers and for
+// the last helmet kind, whatever its theme.
+class LongMagnet : public engine::Component {
+ public:
+  LongMagnet() { SetTicks(false, false); }
+  MagnetPull pull;  // pullSpeed 200
+  MagnetReach reach;
+  common::VariableBool longMagnetSuction;
+
+  bool ShouldBeActive() const;
+  void Activate() { longMagnetSuction.Add(this); }
+  void Deactivate() { longMagnetSuction.Remove(this); }
+  // One frame of the pull while the suction holds (ignored in a jetpack ride).
+  void Attract(float dt);
+  // Every pull given back and the suction cleared (a new run).
+  void Clear();
+
+ private:
+  std::vector<engine::Collider*> inReach_;
+};
 
 class Helmet : public CharacterAttachment {
  public:
-  // The power a helmet theme gives during a run; stored by name.
-  enum class HelmAbility : int {
-    None = 0,
-    Jumper = 1,
-    Lowrider = 2,
-    HighSpeed = 3,
-    Speed = 4,
-    DoubleJump = 5,
-    Glider = 6,
-    Teleport = 7,
-    Vanity = 8,
+  using HelmAbility = ::HelmAbility;
+
+  struct HelmetSelection {
+    struct CustomSet {
+      HelmAbility ability = HelmAbility::None;
+      std::string modelPrefab;     // a part added to the helmet model; empty for none
+      std::string VanityFxPrefab;  // an effect added likewise
+      bool useDefaultmodel = false;
+      bool useSuperShoes = false;
+    };
+    Helmets::HelmType helmType = Helmets::HelmType::notset;
+    std::string helmetPrefab;
+    std::vector<CustomSet> customSets;
   };
 
   static Helmet* Instance();
 
+  float cooldownDistance = 50.0f;
+  float slowMotionDistance = 90.0f;
+  float slowDownToScale = 0.3f;
   float WaitForParticlesDelay = 0.144f;  // added to the cool-down before its timer entry goes
+  float RemoveObstaclesDistance = 250.0f;
   bool isAllowed = true;
   bool isActive = false;      // worn
   bool isInCooldown = false;  // ended and cooling down
+  std::shared_ptr<ActiveProp> Powerup;
+  std::vector<HelmetSelection> HelmetSelector;
+  engine::GameObject* helm = nullptr;  // the model on the runner while worn
+  LongMagnet* longMagnet = nullptr;
 
+  engine::Event<engine::GameObject*, const std::vector<HelmAbility>&> OnSwitchToHelmet;
+  engine::Event<> OnJump, OnRun, OnSpeedStart, OnSpeedEnd, OnEndHelmet;
+
+  bool IsJumper() const { return isJumper; }
+  bool IsLowrider() const { return isLowrider; }
+  bool IsHighSpeedHelm() const { return isHighSpeedHelm; }
+  bool IsSpeedHelm() const { return isSpeedHelm; }
+  bool IsDoubleJump() const { return isDoubleJump; }
+  bool IsGlider() const { return isGlider; }
+  bool IsTeleporter() const { return isTeleporter; }
+  bool IsVanity() const { return isVanity; }
+  int crashes = 0;  // hits taken (the crash effect reads it)
+
+  void Awake() override;
   engine::Routine CreateRoutine() override;
   bool ShouldPauseInFlypack() const override { return true; }
-  void EndForReset() override;
-  // The cool-down is over (the power-up timers) or the menu is staged.
-  void ResetHelmet() { isInCooldown = false; }
+
+  // Fills the per-kind sets and models; a kind listed twice stops with an error.
+  bool BuildSelection(std::vector<HelmetSelection> selector);
+  // The selector the catalogue gives: each helmet's model and plain power,
+  // then one set per theme with that theme's power.
+  static std::vector<HelmetSelection> SelectorFromCatalogue();
+
+  void Prepare();
+  std::vector<HelmAbility> SetupAbilitys(engine::GameObject* model);
+  void ResetAbilitys();
   void End();
+  void DontStopUntil();
+  void IfExplose();
+  // The cool-down is over (the power-up timers) or the menu is staged.
+  void ResetHelmet();
+  const std::vector<HelmetSelection::CustomSet>* GetCustomSets(Helmets::HelmType kind) const;
+  Helmets::HelmType GetCurrentEquippedHelmet() const;
+  std::string GetHelmet() const;
+  std::string GetCustomModel(Helmets::HelmType kind, int set) const;
+  // Whether theme slot 0 or 1 of a helmet kind is worn; the profile's
+  // customisation record answers unless a test sets its own.
+  std::function<bool(Helmets::HelmType, int)> isThemeWorn;
+  // The model parts the worn sets added (names), emptied by ResetAbilitys.
+  const std::vector<std::string>& moduleParts() const { return moduleParts_; }
+
+ protected:
+  const char* FigureName() const override { return "helmet"; }
+  void OnEnd(EndReason reason) override;
+
+ private:
+  bool ThemeWorn(Helmets::HelmType kind, int slot) const;
+  engine::GameObject* ModelFor(Helmets::HelmType kind);
+
+  bool isJumper = false, isLowrider = false, isHighSpeedHelm = false, isSpeedHelm = false;
+  bool isDoubleJump = false, isGlider = false, isTeleporter = false, isVanity = false;
+  std::map<Helmets::HelmType, std::vector<HelmetSelection::CustomSet>> HelmtypeCustomSets;
+  std::map<Helmets::HelmType, std::string> helmetThatMatchHelmType;
+  std::map<Helmets::HelmType, engine::GameObject*> models_;
+  std::vector<std::string> moduleParts_;
+  bool selectionValid_ = true;
 };
-
-inline constexpr std::array<std::string_view, 9> kHelmAbilityNames{
-    "None", "Jumper", "Lowrider", "HighSpeed", "Speed", "DoubleJump", "Glider", "Teleport", "Vanity"};
-
-inline std::span<const std::string_view> EnumNames(Helmet::HelmAbility) { return kHelmAbilityNames; }

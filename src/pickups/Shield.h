@@ -1,21 +1,29 @@
-// STAND-IN until the attachments land: the shield as the run sees it. It is
-// active from Add until an end request; its timer, effects and sounds come
-// with the real attachment.
+// The shield: while it runs the runner survives one solid obstacle. Given by
+// its pickup, by the HUD's shield skill and by a revive (then `Revive` is set);
+// every one of them is timed by its own "shield" entry, so the revive's
+// shield ends on time and shows on the HUD like any other.
 #pragma once
 
 #include "pickups/CharacterAttachment.h"
+
+#include <memory>
 
 class Shield : public CharacterAttachment {
  public:
   static Shield* Instance();
 
-  bool Revive = false;    // given by a revive
+  bool Revive = false;  // given by a revive
   bool isActive = false;
+  std::shared_ptr<ActiveProp> powerup;  // its timer entry
+  int explored = 0;                     // times broken by an obstacle (the crash effect reads it)
 
   bool IsActive() const { return isActive; }
   engine::Routine CreateRoutine() override;
   bool ShouldPauseInFlypack() const override { return true; }
-  void EndForReset() override;
   // Broken by an obstacle.
-  void Explored() { Revive = false; }
+  void Explored();
+
+ protected:
+  const char* FigureName() const override { return "shield"; }
+  void OnEnd(EndReason reason) override;
 };

@@ -155,11 +155,8 @@ std::vector<Achieves> WeeklyTasksFromText(const std::string& text, std::vector<s
 std::string DoubleSkillsToText(const std::vector<DoubleSkill>& skills) {
   std::string out;
   for (size_t i = 0; i < skills.size(); ++i) {
-    const DoubleSkill& s = skills[i];
     if (i) out += ';';
-    out += std::string(common::EnumName(s.skillType)) + "," + SaveText::FormatBool(s.isSelect) + "," +
-           SaveText::EscapeField(s.skillDescription) + "," + SaveText::FormatBool(s.skillCanuse) + "," +
-           SaveText::EscapeField(s.requries);
+    out += skills[i].ToFlatString();
   }
   return out;
 }
@@ -169,18 +166,12 @@ std::vector<DoubleSkill> DoubleSkillsFromText(const std::string& text, std::vect
   if (text.empty()) return skills;
   for (const std::string& item : SaveText::Split(text, ';')) {
     if (item.empty()) continue;
-    std::vector<std::string> f = SaveText::Split(item, ',');
-    if (f.size() != 5) {
-      warnings.push_back("a double skill with " + std::to_string(f.size()) + " fields was skipped");
+    DoubleSkill skill;
+    if (!skill.PopulateFromString(item)) {
+      warnings.push_back("a double skill that is not a kind and four fields was skipped: '" + item + "'");
       continue;
     }
-    auto type = common::ParseEnum<DoubleSkillType>(f[0]);
-    if (!type) {
-      warnings.push_back("double skill kind '" + f[0] + "' is not known; skipped");
-      continue;
-    }
-    skills.emplace_back(*type, f[1] == "True", SaveText::UnescapeField(f[2]), f[3] == "True",
-                        SaveText::UnescapeField(f[4]));
+    skills.push_back(std::move(skill));
   }
   return skills;
 }

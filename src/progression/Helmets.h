@@ -2,13 +2,19 @@
 // the keys of the helmet files ("Text/Helm", "Text/HelmetThemes") and are
 // stored in the save file, so a shipped name never changes.
 //
-// Stand-in: the helmet catalogue work adds the catalogue to this class; the
-// profile only needs the kinds and their names.
+// The catalogue ("Text/Helm" and its display order "Text/HelmOrder") is
+// read once at start-up and only read afterwards.
 #pragma once
 
+#include "common/LanguageKey.h"
+
 #include <array>
+#include <map>
+#include <optional>
 #include <span>
+#include <string>
 #include <string_view>
+#include <vector>
 
 class Helmets {
  public:
@@ -30,6 +36,27 @@ class Helmets {
     crystal = 13,
   };
   enum class UnlockType : int { alwaysUnlocked = 0, free = 1, coins = 2, hiddenUntillUnlocked = 3, keys = 4 };
+
+  struct Helm {
+    common::LanguageKey name = common::LanguageKey::None;
+    std::string helmModelName;
+    int price = 0;
+    UnlockType unlockType = UnlockType::alwaysUnlocked;
+    common::LanguageKey description = common::LanguageKey::None;
+    // Bad names inside the record are logged and leave the field at 0.
+    static Helm Parse(const std::string& text);
+    std::string ToJson() const;
+  };
+
+  static constexpr const char* path = "Text/Helm";
+  static std::map<HelmType, Helm> helmData;
+  static std::vector<HelmType> helmOrder;
+
+  // True only when both the helmets and their order were read.
+  static bool Load();
+  // Loads from texts (nothing for a missing one); what Load uses.
+  static bool LoadFrom(const std::optional<std::string>& helmText, const std::optional<std::string>& orderText);
+  static const Helm* Get(HelmType type);
 };
 
 inline constexpr std::array<std::string_view, 14> kHelmTypeNames{

@@ -7,9 +7,11 @@
 #include "engine/physics/CharacterController.h"
 #include "engine/physics/Collider.h"
 #include "pickups/CharacterAttachmentCollection.h"
+#include "pickups/DoubleSkillData.h"
 #include "pickups/Flypack.h"
 #include "pickups/Helmet.h"
 #include "pickups/InAirCoinsManager.h"
+#include "pickups/PowerupDefaults.h"
 #include "pickups/Shield.h"
 #include "pickups/PickupParticles.h"
 #include "pickups/SpawnUpgradeManager.h"
@@ -85,6 +87,9 @@ void Game::Awake() {
   flypack = OnObjectOrNew<Flypack>(gameObject());
   sprint = OnObjectOrNew<Sprint>(gameObject());
 
+  // Until the power-up catalogue is attached the timed power-ups run on
+  // their defaults instead of ending the frame they start.
+  AttachDefaultPowerupsIfMissing();
   attachment = std::make_unique<CharacterAttachmentCollection>();
 
   listeners += sprint->OnSprintStart.Add([this] { StartCoroutine(OnInvincibleShowChange(true, false)); });
@@ -93,6 +98,8 @@ void Game::Awake() {
 
   currentLevelSpeed = Speed(0.0f, currentSpeedInfo);
   stats = &GameStats::Instance();
+  // The skill the player chose last time is the one the run fires.
+  CurrentSkillType = DoubleSkillData::ChosenSkill(PlayerInfo::Instance().DoubleSkills());
   awakeDone = true;
 }
 
@@ -296,6 +303,7 @@ void Game::Die() {
   if (attachment->IsActive(attachment->helmet)) {
     attachment->helmet->stop = CharacterAttachment::StopFlag::Request1;
     stats->RemoveHoverHelmPowerup();
+    character->HelmetTookHit();
     return;
   }
   if (track->IsRunningOnTutorialTrack()) {
@@ -305,6 +313,7 @@ void Game::Die() {
   if (attachment->IsActive(attachment->shield)) {
     attachment->shield->stop = CharacterAttachment::StopFlag::Request2;
     stats->RemoveShieldPowerup();
+    attachment->StepNow(attachment->shield);
   }
   stats->pausePowerups = true;
   isDead = true;

@@ -185,6 +185,7 @@ bool ComponentKindFromName(const std::string& name, PieceComponentKind& out) {
       {"RandomizerHold", PieceComponentKind::RandomizerHold}, {"SpawnUpgrade", PieceComponentKind::SpawnUpgrade},
       {"SelectorOffset", PieceComponentKind::SelectorOffset}, {"Mirror", PieceComponentKind::Mirror},
       {"ParticleSystem", PieceComponentKind::ParticleSystem}, {"Pickup", PieceComponentKind::Pickup},
+      {"TramcarPickup", PieceComponentKind::TramcarPickup},
   };
   for (const auto& [n, k] : kKinds)
     if (name == n) {
@@ -582,6 +583,23 @@ NodeBlueprint Fire(const TrackStyle& st) {
   return n;
 }
 
+// The car's trigger across the three lanes, and the marker where a ride ends.
+NodeBlueprint TramcarTrigger() {
+  NodeBlueprint n;
+  n.name = "TramcarTrigger";
+  n.components.push_back(Comp(PieceComponentKind::TrackObject));
+  n.components.push_back(Comp(PieceComponentKind::TramcarPickup));
+  BoxCollider(n, Vec3(3.0f * kLaneSpacing, 20.0f, 8.0f), Vec3(0.0f, 10.0f, 0.0f), true);
+  return n;
+}
+
+NodeBlueprint EndTramcar() {
+  NodeBlueprint n;
+  n.name = "EndTramcar";  // the runner's contact rules know the end of a ride by this name
+  BoxCollider(n, Vec3(3.0f * kLaneSpacing, 20.0f, 4.0f), Vec3(0.0f, 10.0f, 0.0f), true);
+  return n;
+}
+
 NodeBlueprint GapVolume(const TrackStyle& st, float len) {
   NodeBlueprint n;
   n.name = st.fallName;  // the contact rules know a fall by its name
@@ -880,7 +898,7 @@ void ExpandItem(Ctx& ctx, const json& item, NodeBlueprint& parent, const Placing
                                               "checkpoint", "tutorialVolume", "length", "pickup", "lane",
                                               "train", "cars", "speed", "willStop", "stopDistance", "blocks", "slide",
                                               "text", "arrow", "arrowSeconds", "allowHelmet", "endTutorial", "isSkill",
-                                              "skillTime"};
+                                              "skillTime", "tramcar", "endTramcar"};
   for (auto it = item.begin(); it != item.end(); ++it)
     if (!kKeys.count(it.key())) ctx.Problem("row item has an unknown member \"" + it.key() + "\"");
   Placing inner = at;
@@ -912,6 +930,9 @@ void ExpandItem(Ctx& ctx, const json& item, NodeBlueprint& parent, const Placing
       return;
     }
     parent.Add(At(PickupSpot(ctx.StyleAt(z), *kind), *at.path, z, LaneX(lane), 6.0f));
+  } else if (item.contains("tramcar") || item.contains("endTramcar")) {
+    float z = ItemZ(ctx, item);
+    parent.Add(At(item.contains("tramcar") ? TramcarTrigger() : EndTramcar(), *at.path, z, LaneX(1)));
   } else if (item.contains("pick") || item.contains("hold")) {
     bool hold = item.contains("hold");
     const json& alts = hold ? item["hold"] : item["pick"];

@@ -51,6 +51,7 @@ enum class PieceComponentKind {
   MovingTrain,
   MovingCoin,
   Tutorial,
+  TramcarPickup,
 };
 
 // A lesson of the tutorial piece (the run's Tutorial component).

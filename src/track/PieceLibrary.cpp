@@ -6,6 +6,7 @@
 #include "engine/Log.h"
 #include "engine/Renderer.h"
 #include "engine/physics/Collider.h"
+#include "pickups/TramcarPickup.h"
 #include "track/CheckPoint.h"
 #include "track/FlagObject.h"
 #include "pickups/PowerupPickups.h"
@@ -105,6 +106,7 @@ void AddComponents(engine::GameObject* go, const NodeBlueprint& n) {
         t->tutorialSkillTime = c.tutorial.skillTime;
         break;
       }
+      case PieceComponentKind::TramcarPickup: go->AddComponent<TramcarPickup>(); break;
     }
   }
 }

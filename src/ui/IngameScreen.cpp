@@ -11,6 +11,7 @@
 #include "engine/ui/TouchArea.h"
 #include "engine/ui/Tween.h"
 #include "pickups/CharacterAttachmentCollection.h"
+#include "pickups/DoubleSkillData.h"
 #include "pickups/Helmet.h"
 #include "pickups/Shield.h"
 #include "pickups/Sprint.h"
@@ -20,6 +21,7 @@
 #include "run/GameStats.h"
 #include "run/Running.h"
 #include "track/Track.h"
+#include "ui/SlideinPowerupHelper.h"
 #include "ui/UIScreenController.h"
 
 #include <cmath>
@@ -116,13 +118,7 @@ void IngameScreen::OnEnable() {
   SetOn(hints_, hintUntil_ > 0.0f);
   if (skillIcon_) {
     Game* game = Game::Instance();
-    switch (game ? game->CurrentSkillType : DoubleSkillType::Shield) {
-      case DoubleSkillType::Sprint: skillIcon_->spriteName = "chongci"; break;
-      case DoubleSkillType::Shield: skillIcon_->spriteName = "shield"; break;
-      case DoubleSkillType::GetGold: skillIcon_->spriteName = "A_coins"; break;
-      case DoubleSkillType::AddScore: skillIcon_->spriteName = "A_hgan"; break;
-      case DoubleSkillType::AddGems: skillIcon_->spriteName = "A_gemsa"; break;
-    }
+    skillIcon_->spriteName = DoubleSkillData::IconName(game ? game->CurrentSkillType : DoubleSkillType::Shield);
   }
   canPlaySound = true;
   // A pause stops the skill's timer with the screen; it goes on for what was
@@ -204,6 +200,8 @@ void IngameScreen::Update() {
   if (game && game->isReadyForSlideinPowerups && game->track && !game->track->IsRunningOnTutorialTrack()) {
     game->isReadyForSlideinPowerups = false;
     SetOn(powerupBar_, true);
+    if (auto* row = powerupBar_ ? powerupBar_->gameObject()->GetComponent<SlideinPowerupHelper>() : nullptr)
+      row->ShowPowerups();
   }
   if (hintUntil_ > 0.0f && engine().time().time() >= hintUntil_) ShowTutorialHint(std::string());
   UpdateCharge();
@@ -448,5 +446,8 @@ void IngameScreen::ThemeBtnClick() {
   Game* game = Game::Instance();
   if (!game || game->characterState != game->running) return;
   if (PlayerInfo::Instance().GetUpgradeAmount(PropType::helmet) < 1) return;
-  if (!game->attachment->IsActive(game->attachment->helmet)) game->attachment->Add(game->attachment->helmet);
+  Helmet* helmet = game->attachment->helmet;
+  // Not in the tutorial's volumes, and not again before the last one has cooled down.
+  if (!helmet->isAllowed || helmet->isInCooldown) return;
+  if (!game->attachment->IsActive(helmet)) game->attachment->Add(helmet);
 }

@@ -1,13 +1,14 @@
 // Where a screen's button is on the display, so a player stand-in (the
 // tests, a bot) can press it with a real touch. Buttons are found by their
 // node names, which the templates keep stable:
-//   FrontUI: PlayButton, FreeCoinsButton, FreeGemsButton, MissionsButton, SettingsButton
-//   IngameUI: PauseButton, HelmetButton
+//   FrontUI: PlayButton, FreeCoinsButton, FreeGemsButton, MissionsButton, SkillButton, SettingsButton
+//   IngameUI: PauseButton, HelmetButton, SlideinButton0 (head start), SlideinButton1 (score booster)
 //   PauseUI: ResumeButton, RestartButton, MenuButton, SettingsButton
 //   SaveMePopup: WatchVideoBtn, UseKeysBtn, CancelButton
 //   GameoverUI: PlayButton, MenuButton, DoubleBtnBox (ClickCatcherBox skips the count)
 //   SettingsPopup: SoundToggle, CloseButton; Task_popup: CloseButton
 //   CelebrationPopup: CollectButton; GetFreeRewardPopup: GetButton, CloseButton; RatingPopup: OkButton
+//   ChoicPowerUpPopUp: CloseButton, each row's SkillUse
 #pragma once
 
 #include "engine/Math.h"

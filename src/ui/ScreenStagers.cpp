@@ -12,6 +12,7 @@
 #include "run/Revive.h"
 #include "run/Running.h"
 #include "run/SaveMeManager.h"
+#include "ui/ChoicPowerUpPopUp.h"
 #include "ui/GameOverScreen.h"
 #include "ui/IngameScreen.h"
 #include "ui/UIScreenController.h"
@@ -158,6 +159,16 @@ std::vector<std::pair<std::string, Body>>& Table() {
        [](Stage& s) {
          s.ui->QueuePopup("RatingPopup");
          return s.ui->GetCurrentPopupName() == "RatingPopup";
+       }},
+      {"ChoicPowerUpPopUp",
+       [](Stage& s) {
+         // A player some way in: three skills open, the sprint chosen.
+         if (s.e.options().dataDir.empty()) PlayerInfo::Instance().SetTaskCompletedSum(12);
+         s.ui->QueuePopup("ChoicPowerUpPopUp");
+         if (auto* popup = ChoicPowerUpPopUp::instance)
+           for (ChoicPoweUpButton* b : popup->choicPoweUpButtons)
+             if (b->_data.skillType == DoubleSkillType::Sprint) b->OnClickUserSkill();
+         return s.ui->GetCurrentPopupName() == "ChoicPowerUpPopUp";
        }},
   };
   return t;

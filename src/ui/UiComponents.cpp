@@ -4,17 +4,20 @@
 #include "engine/ui/Template.h"
 #include "ui/BackBtn.h"
 #include "ui/CelebrationPopup.h"
+#include "ui/ChoicPowerUpPopUp.h"
 #include "ui/FrontScreen.h"
 #include "ui/GameOverScreen.h"
 #include "ui/GetFreeRewardPopup.h"
 #include "ui/HighestScoreHelper.h"
 #include "ui/IngameScreen.h"
 #include "ui/PauseScreen.h"
+#include "ui/PowerupTimersHud.h"
 #include "ui/RatingPopup.h"
 #include "ui/UIBaseScreen.h"
 #include "ui/SaveMePopup.h"
 #include "ui/ScoreCounterSoundPlayer.h"
 #include "ui/SettingsPopup.h"
+#include "ui/SlideinPowerupHelper.h"
 #include "ui/TaskPopup.h"
 #include "ui/UIButtonChangeScreen.h"
 
@@ -151,6 +154,10 @@ void RegisterUiComponents() {
   // Screens and popups.
   Add<FrontScreen>("FrontScreen");
   Add<IngameScreen>("IngameScreen");
+  Add<SlideinPowerupHelper>("SlideinPowerupHelper");
+  Add<PowerupTimersHud>("PowerupTimersHud");
+  Add<ChoicPowerUpPopUp>("ChoicPowerUpPopUp");
+  Add<ChoicPoweUpButton>("ChoicPoweUpButton");
   Add<PauseScreen>("PauseScreen", [](engine::GameObject& go, Fields& f) {
     float settle = 0.35f;
     if (!f.Number("settleSeconds", settle)) return false;

@@ -257,7 +257,8 @@ TEST(BotPlaying, DeclinesTheReviveAndStartsTheNextRunAndTheSummarySaysSo) {
     EXPECT_NE(found, std::string::npos) << key;
     at = found == std::string::npos ? at : found;
   }
-  EXPECT_EQ(line.size(), 9u);
+  EXPECT_TRUE(line["powerup_ends"].is_object()) << "per kind: taken, ended by timer, by request, by reset, restarted";
+  EXPECT_EQ(line.size(), 10u);
   // At the end of the session the run still going has its line, with no cause of death.
   g.summary->FinishInProgress();
   ASSERT_EQ(g.lines.size(), 2u);

@@ -73,10 +73,13 @@ TEST_F(GameRun, HitsWithoutACharacterStateAreIgnored) {
 
 TEST_F(GameRun, TheHelmetTakesTheHitAndTheRunGoesOn) {
   StartRunning();
-  GameStats::Powerup entry = stats->RegisterPowerup(PropType::helmet);
-  entry->timeLeft = 20.0f;
+  PlayerInfo::Instance().IncreaseUpgradeAmount(PropType::helmet, 1);
+  int stock = PlayerInfo::Instance().GetUpgradeAmount(PropType::helmet);
   game->attachment->Add(game->attachment->helmet);
   Frame();
+  GameStats::Powerup entry = game->attachment->helmet->Powerup;
+  ASSERT_TRUE(entry);
+  EXPECT_EQ(PlayerInfo::Instance().GetUpgradeAmount(PropType::helmet), stock - 1) << "putting it on spends one";
   Hit();
   EXPECT_FALSE(game->isDead);
   EXPECT_TRUE(IsRunning());
@@ -235,13 +238,14 @@ TEST_F(GameRun, AFallThatNeverLandsStillQueuesThePopupAfterThreeSeconds) {
 
 TEST_F(GameRun, AShieldAtDeathIsEndedWithItsTimer) {
   StartRunning();
-  GameStats::Powerup entry = stats->RegisterPowerup(PropType::shield);
-  entry->timeLeft = 10.0f;
   game->attachment->Add(game->attachment->shield);
   Frame();
+  GameStats::Powerup entry = game->attachment->shield->powerup;
+  ASSERT_TRUE(entry);
   Hit();
   EXPECT_TRUE(game->isDead) << "the shield's rescue happens before a critical hit";
-  EXPECT_EQ(game->attachment->shield->stop, CharacterAttachment::StopFlag::Request2);
+  EXPECT_FALSE(game->attachment->shield->IsActive()) << "it acts on its end request at once";
+  EXPECT_FALSE(game->attachment->IsActive(game->attachment->shield));
   EXPECT_EQ(entry->timeLeft, 0.0f);
 }
 

@@ -2,7 +2,12 @@
 // countdowns that resume a paused or revived run, the multiplier count-up.
 #include "PlayFixture.h"
 #include "engine/ui/Label.h"
+#include "pickups/CharacterAttachmentCollection.h"
+#include "pickups/CoinMagnet.h"
+#include "pickups/DoubleScoreMultiplier.h"
+#include "pickups/Shield.h"
 #include "ui/IngameScreen.h"
+#include "ui/PowerupTimersHud.h"
 
 using namespace ui_test;
 
@@ -100,4 +105,55 @@ TEST_F(Hud, WithTheBoosterTheMultiplierCountsUpOneStepEveryHalfSecond) {
   }
   EXPECT_EQ(shown, (std::vector<std::string>{"x4", "x5", "x6", "x7", "x8", "x8"}));
   profile().SetScoreBoosterActivated(false);
+}
+
+// A shield skill broken by an obstacle ends the skill through its own end,
+// so a skill fired again right after runs its whole length.
+TEST_F(Hud, AShieldRescueEndsTheShieldSkillAndARefiredOneRunsItsLength) {
+  game->CurrentSkillType = DoubleSkillType::Shield;
+  auto fire = [this] {
+    hud->collectionCoins = hud->ChargeNeeded();
+    Frame();
+    TouchDown();
+    Frame(0.1);
+    hud->isClick = true;
+    TouchDown();
+    Frame();
+  };
+  fire();
+  ASSERT_TRUE(hud->inSkillTime);
+  Shield* shield = game->attachment->shield;
+  ASSERT_TRUE(shield->isActive);
+  EXPECT_NEAR(shield->powerup->timeLeft, hud->ShieldSkillTime - 1.0f, 0.1f) << "the skill's length less a second";
+  Seconds(1.0);
+  shield->stop = CharacterAttachment::StopFlag::Request1;  // the rescue
+  Frame();
+  EXPECT_FALSE(shield->isActive);
+  EXPECT_FALSE(hud->inSkillTime) << "the skill ends with its shield";
+  EXPECT_EQ(hud->SkillTime, hud->skillTime);
+  Seconds(1.0);
+  fire();
+  ASSERT_TRUE(hud->inSkillTime);
+  Seconds(14.5);
+  EXPECT_TRUE(hud->inSkillTime) << "the first skill's timer must not end the second";
+  Seconds(1.0);
+  EXPECT_FALSE(hud->inSkillTime);
+}
+
+TEST_F(Hud, ThePowerupBarsFollowTheTimers) {
+  auto* bars = hud->gameObject()->GetComponentInChildren<PowerupTimersHud>();
+  ASSERT_NE(bars, nullptr);
+  game->attachment->Add(game->attachment->coinMagnet);
+  game->attachment->Add(game->attachment->doubleScoreMultiplier);
+  Frames(2);
+  ASSERT_EQ(bars->shown().size(), 2u);
+  EXPECT_EQ(bars->shown()[0].type, PropType::coinmagnet);
+  EXPECT_NEAR(bars->shown()[0].fill, 1.0f, 0.01f);
+  float magnet = game->attachment->coinMagnet->Powerup->timeLeft;
+  game->attachment->doubleScoreMultiplier->Powerup->timeLeft += 5.0f;
+  Seconds(magnet / 2.0);
+  EXPECT_NEAR(bars->shown()[0].fill, 0.5f, 0.02f);
+  Seconds(magnet / 2.0 + 0.1);
+  ASSERT_EQ(bars->shown().size(), 1u) << "an ended power-up loses its bar";
+  EXPECT_EQ(bars->shown()[0].type, PropType::doubleMultiplier);
 }

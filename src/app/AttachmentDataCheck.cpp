@@ -1,0 +1,85 @@
+#include "app/AttachmentDataCheck.h"
+
+#include "app/DataCheck.h"
+#include "common/EnumNames.h"
+#include "engine/Log.h"
+#include "engine/Resources.h"
+#include "pickups/DoubleSkillData.h"
+#include "progression/HelmetThemes.h"
+#include "progression/Helmets.h"
+
+#include <nlohmann/json.hpp>
+
+#include <set>
+
+namespace app {
+namespace {
+
+void ErrorsOf(const engine::LogCapture& capture, std::vector<std::string>& problems) {
+  for (const auto& entry : capture.Entries())
+    if (entry.level == engine::LogLevel::Error) problems.push_back(entry.message);
+}
+
+void CheckDoubleSkills(const std::string& text, std::vector<std::string>& problems) {
+  engine::LogCapture capture;
+  std::vector<DoubleSkill> skills = DoubleSkillData::LoadFrom(text);
+  ErrorsOf(capture, problems);
+  auto list = nlohmann::json::parse(text, nullptr, false);
+  if (list.is_array())
+    for (const auto& item : list)
+      if (!item.is_string() || !nlohmann::json::parse(item.get<std::string>(), nullptr, false).is_object())
+        problems.push_back("every element must be a text holding one skill object");
+  std::set<DoubleSkillType> kinds;
+  int selected = 0;
+  for (const DoubleSkill& s : skills) {
+    if (!kinds.insert(s.skillType).second)
+      problems.push_back(std::string(common::EnumName(s.skillType)) + " is listed twice");
+    selected += s.isSelect;
+    for (const std::string* t : {&s.skillDescription, &s.requries})
+      if (t->find_first_of(",;") != std::string::npos)
+        problems.push_back(std::string(common::EnumName(s.skillType)) + ": texts hold no \",\" or \";\"");
+  }
+  if (!skills.empty() && kinds.size() != common::EnumCount<DoubleSkillType>())
+    problems.push_back("needs every skill kind once");
+  if (!skills.empty() && selected != 1) problems.push_back("exactly one skill is the chosen one");
+}
+
+void CheckHelmets(const engine::Resources& resources, std::vector<std::string>& problems, std::vector<std::string>&) {
+  // A resource folder without helmets (a partial one for a tool) has nothing to check.
+  if (!resources.Exists(Helmets::path)) return;
+  engine::LogCapture capture;
+  if (!Helmets::LoadFrom(resources.TryLoadText(Helmets::path), resources.TryLoadText(std::string(Helmets::path) + "Order")))
+    problems.push_back("Text/Helm and Text/HelmOrder must both read in full");
+  if (!HelmetThemes::LoadFrom(resources.TryLoadText("Text/HelmetThemes")))
+    problems.push_back("Text/HelmetThemes must read");
+  HelmetThemes::VerifyData();
+  ErrorsOf(capture, problems);
+  for (size_t i = 1; i < common::EnumCount<Helmets::HelmType>(); ++i) {
+    auto type = static_cast<Helmets::HelmType>(i);
+    std::string name(common::EnumName(type));
+    if (!Helmets::helmData.count(type)) problems.push_back(name + " has no helmet record");
+    if (std::find(Helmets::helmOrder.begin(), Helmets::helmOrder.end(), type) == Helmets::helmOrder.end())
+      problems.push_back(name + " is not in the display order");
+  }
+  std::set<HelmetThemes::ThemeIdentifier> ids;
+  for (const auto& [helmet, themes] : HelmetThemes::helmetThemes) {
+    std::string name(common::EnumName(helmet));
+    if (!Helmets::helmData.count(helmet)) problems.push_back(name + " has themes but no helmet record");
+    if (themes.size() > 2) problems.push_back(name + " has more than two themes");
+    for (size_t i = 0; i < themes.size(); ++i) {
+      const auto& t = themes[i];
+      if (static_cast<size_t>(t.uiOrder) != i) problems.push_back(name + ": themes are listed in slot order");
+      if (t.identifier == HelmetThemes::ThemeIdentifier::none || !ids.insert(t.identifier).second)
+        problems.push_back(name + ": every theme has its own identifier");
+    }
+  }
+}
+
+}  // namespace
+
+void RegisterAttachmentDataChecks(DataCheck& check) {
+  check.Register(DoubleSkillData::kResource, CheckDoubleSkills);
+  check.RegisterWhole("Helmets", CheckHelmets);
+}
+
+}  // namespace app
