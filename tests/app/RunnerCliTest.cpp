@@ -114,6 +114,9 @@ TEST(RunnerCli, ASecondCopyOnTheSameDataFolderSaysSoAndExitsNonZero) {
   // Once it is gone the folder is free again.
   Result again = RunRunner("--headless --seconds 0 --data-dir " + dir);
   EXPECT_EQ(again.code, 0) << again.out;
+  std::filesystem::remove_all(dir);
+}
+
 TEST(RunnerCli, TheHumanBotPlaysAFreshProfileThroughTheTutorialAndSaysItsRunsTheSameWay) {
   std::string dir = TempDir("human");
   Result r = RunRunner("--headless --autoplay human --summary --seconds 400 --seed 2 --data-dir " + dir);
