@@ -5,6 +5,8 @@
 #include "common/Strings.h"
 #include "engine/Resources.h"
 #include "engine/physics/Layers.h"
+#include "progression/Chest.h"
+#include "progression/TasksData.h"
 #include "track/TrackDataCheck.h"
 #include "ui/UiComponents.h"
 
@@ -125,6 +127,14 @@ void RegisterAllDataChecks(DataCheck& check) {
       if (!value.is_string() || value.get<std::string>().empty())
         problems.push_back("layer " + key + " has no name");
     }
+  });
+  // Missions: the sets, their templates and texts together.
+  check.RegisterWhole("Text/Task", [](const engine::Resources& resources, std::vector<std::string>& problems,
+                                      std::vector<std::string>&) {
+    for (const std::string& p : TasksData::Check(resources)) problems.push_back(p);
+  });
+  check.Register("Text/Chest", [](const std::string& text, std::vector<std::string>& problems) {
+    for (const std::string& p : Chest::Check(text)) problems.push_back(p);
   });
 }
 

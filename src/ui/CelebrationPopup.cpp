@@ -54,6 +54,6 @@ void CelebrationPopup::Collect() {
       RewardManager::RewardPayedOut(r);
   }
   rewards_.clear();
-  if (RewardManager::rewardsToUnlockCount() == 0) RewardManager::canShowMultipleQueuedCelebrations = false;
+  if (RewardManager::rewardsToUnlockCount() == 0) RewardManager::SetCanShowMultipleQueuedCelebrations(false);
   if (ui) ui->ClosePopup("CelebrationPopup");
 }

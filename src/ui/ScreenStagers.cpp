@@ -135,7 +135,7 @@ std::vector<std::pair<std::string, Body>>& Table() {
          gems.amount = 2;
          RewardManager::AddRewardToUnlock(coins, true);
          RewardManager::AddRewardToUnlock(gems, true);
-         RewardManager::canShowMultipleQueuedCelebrations = true;
+         RewardManager::SetCanShowMultipleQueuedCelebrations(true);
          s.ui->QueuePopup("CelebrationPopup");
          return s.ui->GetCurrentPopupName() == "CelebrationPopup";
        }},

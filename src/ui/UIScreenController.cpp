@@ -82,6 +82,8 @@ void UIScreenController::Awake() {
 
 void UIScreenController::Start() {
   if (loadMenuOnStart) ShowMainMenu();
+  // A set whose three missions were all completed before the app closed moves on now.
+  TasksManager::Instance().AdvanceIfSetComplete();
   // A drag starts a tenth of an inch from where the finger went down.
   float dpi = engine().screen().dpi;
   engine::ui::Root::dragThreshold = dpi > 0.0f ? dpi * 0.1f : 30.0f;
@@ -385,7 +387,7 @@ void UIScreenController::ActivateNextPopup(const std::string& parent) {
     return;
   }
   if (next == "CelebrationPopup" && GetTopScreenName() == "GameoverUI")
-    RewardManager::canShowMultipleQueuedCelebrations = true;
+    RewardManager::SetCanShowMultipleQueuedCelebrations(true);
   if (popups_.size() == 1 && !screens_.empty())
     if (UIBaseScreen* top = GetScreenFromCache(screens_.back())) top->LooseFocus();
   if (!popup->isActive) {

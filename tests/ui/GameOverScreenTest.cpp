@@ -154,7 +154,7 @@ TEST_F(GameOver, WonRewardsArePaidFirstAndTheRunIsBankedWhenTheirPopupCloses) {
   int coins = profile().amountOfCoins();
   EndRun(500, 25, 0);
   EXPECT_EQ(Popup(), "CelebrationPopup");
-  EXPECT_TRUE(RewardManager::canShowMultipleQueuedCelebrations);
+  EXPECT_TRUE(RewardManager::canShowMultipleQueuedCelebrations());
   EXPECT_EQ(profile().amountOfCoins(), coins) << "nothing banked before the boxes are opened";
   EXPECT_FALSE(over->IsCountingUpCoins());
   ASSERT_TRUE(Tap("CelebrationPopup", "CollectButton"));
