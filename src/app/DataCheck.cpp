@@ -128,9 +128,11 @@ void RegisterAllDataChecks(DataCheck& check) {
         problems.push_back("layer " + key + " has no name");
     }
   });
-  // Missions: the sets, their templates and texts together.
+  // Missions: the sets, their templates and texts together (a folder of
+  // resources without missions at all is a partial tree, not a fault).
   check.RegisterWhole("Text/Task", [](const engine::Resources& resources, std::vector<std::string>& problems,
                                       std::vector<std::string>&) {
+    if (resources.List("Text/Task").empty()) return;
     for (const std::string& p : TasksData::Check(resources)) problems.push_back(p);
   });
   check.Register("Text/Chest", [](const std::string& text, std::vector<std::string>& problems) {
