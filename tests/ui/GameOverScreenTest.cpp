@@ -1,5 +1,6 @@
 // The game-over screen: the count, the banking, the best score, doubling.
 #include "PlayFixture.h"
+#include "ui/CelebrationPopup.h"
 #include "ui/GameOverScreen.h"
 #include "ui/UISliderInController.h"
 
@@ -157,7 +158,11 @@ TEST_F(GameOver, WonRewardsArePaidFirstAndTheRunIsBankedWhenTheirPopupCloses) {
   EXPECT_TRUE(RewardManager::canShowMultipleQueuedCelebrations());
   EXPECT_EQ(profile().amountOfCoins(), coins) << "nothing banked before the boxes are opened";
   EXPECT_FALSE(over->IsCountingUpCoins());
-  ASSERT_TRUE(Tap("CelebrationPopup", "CollectButton"));
+  // The box opens on a tap, shows its reward and waits for another.
+  ASSERT_TRUE(Tap("CelebrationPopup", "openButton"));
+  auto* celebration = ui->GetScreen<CelebrationPopup>("CelebrationPopup");
+  ASSERT_GT(FramesUntil([&] { return celebration->isWaitingForInput(); }, 600), 0);
+  ASSERT_TRUE(Tap("CelebrationPopup", "continueButton"));
   EXPECT_EQ(Popup(), "");
   EXPECT_EQ(RewardManager::rewardsToUnlockCount(), 0);
   EXPECT_EQ(profile().amountOfCoins(), coins + 1000 + 25);
