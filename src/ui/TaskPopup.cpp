@@ -86,6 +86,10 @@ void TaskPopup::RefreshContents() {
 
   // One skip a day, offered for mission 1 or 2 at random; never for a done one.
   const bool usedToday = engine().prefs().GetString(kSkipDay) == day;
+  if (offerDay_ != day) {
+    skipOn_ = {};  // each day draws its own offer
+    offerDay_ = day;
+  }
   if (!usedToday && !skipOn_[0] && !skipOn_[1] && !skipOn_[2]) {
     int draw = skipDraw ? skipDraw() : engine().random().Range(1, 100);
     skipOn_[draw < 50 ? 0 : 1] = true;

@@ -38,4 +38,5 @@ class TaskPopup : public UIBaseScreen {
   bool hasCached_ = false;
   int redraws_ = 0;
   std::array<bool, 3> skipOn_{};
+  std::string offerDay_;
 };
