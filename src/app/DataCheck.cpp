@@ -5,6 +5,8 @@
 #include "common/Strings.h"
 #include "engine/Resources.h"
 #include "engine/physics/Layers.h"
+#include "progression/AchieveCipher.h"
+#include "progression/AchievementStore.h"
 #include "progression/Chest.h"
 #include "progression/TasksData.h"
 #include "track/TrackDataCheck.h"
@@ -137,6 +139,16 @@ void RegisterAllDataChecks(DataCheck& check) {
   });
   check.Register("Text/Chest", [](const std::string& text, std::vector<std::string>& problems) {
     for (const std::string& p : Chest::Check(text)) problems.push_back(p);
+  });
+  check.Register("Text/Task/Achievements", [](const std::string& text, std::vector<std::string>& problems) {
+    for (const std::string& p : AchievementStore::Check(text, false)) problems.push_back(p);
+  });
+  check.Register("Text/Task/weeklyTasks", [](const std::string& text, std::vector<std::string>& problems) {
+    for (const std::string& p : AchievementStore::Check(text, true)) problems.push_back(p);
+  });
+  check.Register("Settings/AchievementFormat", [](const std::string& text, std::vector<std::string>& problems) {
+    // The key's value is never printed, only what is wrong with it.
+    if (auto problem = achieve_cipher::CheckKey(text)) problems.push_back(*problem);
   });
 }
 
