@@ -24,8 +24,8 @@ const engine::Color kWhite{1.0f, 0.85f, 0.45f, 1.0f};
 // Where a reward flies to, out of the box (UI units).
 const engine::Vec3 kRewardStart{0.0f, -20.0f, 0.0f};
 const engine::Vec3 kRewardEnd{0.0f, 125.0f, 0.0f};
-const engine::Vec3 kLabelPosition{0.0f, -50.0f, -5.0f};
-const engine::Vec3 kLabelPositionCelebration{0.0f, -200.0f, -5.0f};
+const engine::Vec3 kLabelPosition{0.0f, -190.0f, -5.0f};
+const engine::Vec3 kLabelPositionCelebration{0.0f, -210.0f, -5.0f};
 
 template <typename T>
 T* Get(engine::Transform* node) {

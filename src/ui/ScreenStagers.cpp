@@ -4,9 +4,11 @@
 #include "engine/Engine.h"
 #include "engine/ui/Staging.h"
 #include "profile/PlayerInfo.h"
+#include "progression/AchievesManager.h"
 #include "progression/FreeRewardManager.h"
 #include "progression/RewardManager.h"
 #include "progression/TasksManager.h"
+#include "ui/CelebrationPopup.h"
 #include "run/Game.h"
 #include "run/GameStats.h"
 #include "run/Revive.h"
@@ -147,6 +149,36 @@ std::vector<std::pair<std::string, Body>>& Table() {
          tasks.PlayerDidThis(TaskTarget::Roll, 7);
          s.ui->QueuePopup("Task_popup");
          return s.ui->GetCurrentPopupName() == "Task_popup";
+       }},
+      {"AchievementPopup",
+       [](Stage& s) {
+         // A few on their way, one to collect.
+         AchievesManager& a = AchievesManager::Instance();
+         a.DidAchivements(AchieveType::NoviceRunner, 700);
+         a.DidAchivements(AchieveType::Sprinter, 1800);
+         a.DidAchivements(AchieveType::knight, 420);
+         s.ui->QueuePopup("AchievementPopup");
+         return s.ui->GetCurrentPopupName() == "AchievementPopup";
+       }},
+      {"WeeklyPopUp",
+       [](Stage& s) {
+         AchievesManager& a = AchievesManager::Instance();
+         a.EnsureWeeklySet();
+         for (const Achieves& t : PlayerInfo::Instance().CurrentWeeklyTaks()) a.DidWeeklyTasks(t.type, static_cast<int>(t.aim / 2) + 1);
+         if (!PlayerInfo::Instance().CurrentWeeklyTaks().empty())
+           a.DidWeeklyTasks(PlayerInfo::Instance().CurrentWeeklyTaks()[0].type, 1000000);
+         s.ui->QueuePopup("WeeklyPopUp");
+         return s.ui->GetCurrentPopupName() == "WeeklyPopUp";
+       }},
+      {"CelebrationOpened",
+       [](Stage& s) {
+         RewardManager::AddRewardToUnlock(CelebrationRewardOrigin::Chest);
+         s.ui->QueuePopup("CelebrationPopup");
+         auto* c = s.ui->GetScreen<CelebrationPopup>("CelebrationPopup");
+         if (!c) return false;
+         c->OnPressed();
+         c->OnReleased();
+         return s.Until([c] { return c->isWaitingForInput(); }, 10.0);
        }},
       {"GetFreeRewardPopup",
        [](Stage& s) {
