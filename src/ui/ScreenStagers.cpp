@@ -128,18 +128,14 @@ std::vector<std::pair<std::string, Body>>& Table() {
        }},
       {"CelebrationPopup",
        [](Stage& s) {
-         CelebrationReward coins;
-         coins.CelebrationRewardOrigin = CelebrationRewardOrigin::Chest;
-         coins.rewardType = CelebrationRewardType::coins;
-         coins.amount = 1000;
-         CelebrationReward gems = coins;
-         gems.rewardType = CelebrationRewardType::keys;
-         gems.amount = 2;
-         RewardManager::AddRewardToUnlock(coins, true);
-         RewardManager::AddRewardToUnlock(gems, true);
-         RewardManager::SetCanShowMultipleQueuedCelebrations(true);
+         // A box won and tapped open: its reward out, captioned, waiting for the continue tap.
+         RewardManager::AddRewardToUnlock(CelebrationRewardOrigin::Chest);
          s.ui->QueuePopup("CelebrationPopup");
-         return s.ui->GetCurrentPopupName() == "CelebrationPopup";
+         auto* c = s.ui->GetScreen<CelebrationPopup>("CelebrationPopup");
+         if (!c) return false;
+         c->OnPressed();
+         c->OnReleased();
+         return s.Until([c] { return c->isWaitingForInput(); }, 10.0);
        }},
       {"Task_popup",
        [](Stage& s) {
@@ -169,16 +165,6 @@ std::vector<std::pair<std::string, Body>>& Table() {
            a.DidWeeklyTasks(PlayerInfo::Instance().CurrentWeeklyTaks()[0].type, 1000000);
          s.ui->QueuePopup("WeeklyPopUp");
          return s.ui->GetCurrentPopupName() == "WeeklyPopUp";
-       }},
-      {"CelebrationOpened",
-       [](Stage& s) {
-         RewardManager::AddRewardToUnlock(CelebrationRewardOrigin::Chest);
-         s.ui->QueuePopup("CelebrationPopup");
-         auto* c = s.ui->GetScreen<CelebrationPopup>("CelebrationPopup");
-         if (!c) return false;
-         c->OnPressed();
-         c->OnReleased();
-         return s.Until([c] { return c->isWaitingForInput(); }, 10.0);
        }},
       {"GetFreeRewardPopup",
        [](Stage& s) {
