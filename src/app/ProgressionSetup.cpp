@@ -13,21 +13,6 @@
 #include <cmath>
 
 namespace app {
-namespace {
-
-// Hears the runner's landings for the missions that count coins in the air.
-class MissionLandingListener : public engine::Component {
- public:
-  MissionLandingListener() { SetTicks(false, false); }
-  void Start() override {
-    if (auto* c = gameObject()->GetComponent<Character>())
-      listeners += c->OnLanding.Add([](engine::Transform* t) {
-        TasksManager::Instance().OnChangeIsCharacterOnGround(t ? t->localPosition().y : 0.0f);
-      });
-  }
-};
-
-}  // namespace
 
 void SetUpProgression() {
   TasksManager& tasks = TasksManager::Instance();
@@ -55,7 +40,24 @@ void SetUpProgression() {
       s->QueueSlideIn({UISliderInController::SlideInType::TaskSet, "", PlayerInfo::Instance().rawMultiplier()});
   });
   RewardManager::Instance();
-  AchievesManager::Instance();
+  AchievesManager& achieves = AchievesManager::Instance();
+  achieves.onAchieveCompleted.AddForever([](const std::string& text) {
+    if (UISliderInController* s = UISliderInController::Instance())
+      s->QueueSlideIn({UISliderInController::SlideInType::AchieveTip, text, 0});
+  });
+  if (UIScreenController* ui = UIScreenController::Instance())
+    ui->OnChangedScreen.AddForever([](const std::string& page) {
+      // The table reaches its file when the menu or the game-over screen shows.
+      if (page == "FrontUI" || page == "GameoverUI") AchievesManager::Instance().SaveFile();
+      // The pause screen checks how long the runner has kept its lane, then
+      // starts the count again: the next lane change must not count the
+      // seconds before the pause twice.
+      if (page == "PauseUI" && TasksManager::Instance().inRun()) {
+        TasksManager& t = TasksManager::Instance();
+        t.PlayerDidThis(TaskTarget::StayInOneLane, t.hooks.secondsInOneLane ? t.hooks.secondsInOneLane() : 0);
+        t.RemoveProgressForThis(TaskTarget::StayInOneLane);
+      }
+    });
 
   ProfileHooks& hooks = PlayerInfo::Instance().links.hooks;
   hooks.removeProgressForDailyQuestInRow = [] { TasksManager::Instance().RemoveProgressForThis(TaskTarget::DailyQuestInRow); };
@@ -65,7 +67,11 @@ void SetUpProgression() {
   };
   hooks.addBoxToUnlock = [](CelebrationRewardOrigin origin) { RewardManager::AddRewardToUnlock(origin); };
 
-  if (Character* c = Character::Instance()) c->gameObject()->AddComponent<MissionLandingListener>();
+  // A landing low on the track touches the ground: coins in the air start again.
+  if (Character* c = Character::Instance())
+    c->OnLanding.AddForever([](engine::Transform* t) {
+      TasksManager::Instance().OnChangeIsCharacterOnGround(t ? t->localPosition().y : 0.0f);
+    });
 }
 
 }  // namespace app

@@ -10,6 +10,7 @@
 #include "profile/PlayerInfo.h"
 #include "progression/AchievesManager.h"
 #include "progression/RewardManager.h"
+#include "progression/TasksManager.h"
 #include "ui/UIScreenController.h"
 
 #include <cmath>
@@ -345,7 +346,12 @@ void CelebrationPopup::MoveNextBoxToFront() {
   OnReleased();
 }
 
-void CelebrationPopup::PayoutReward(const CelebrationReward& reward) { RewardManager::Payout(reward); }
+void CelebrationPopup::PayoutReward(const CelebrationReward& reward) {
+  // Coins out of a box count as coins earned.
+  if (reward.rewardType == CelebrationRewardType::coins && reward.amount > 0)
+    TasksManager::Instance().PlayerDidThis(TaskTarget::EarnCoin, reward.amount);
+  RewardManager::Payout(reward);
+}
 
 std::string CelebrationPopup::ChooseRewardPrefab(const CelebrationReward& reward) {
   switch (reward.rewardType) {
