@@ -47,8 +47,11 @@ void SetUpProgression() {
   });
   if (UIScreenController* ui = UIScreenController::Instance())
     ui->OnChangedScreen.AddForever([](const std::string& page) {
-      // The table reaches its file when the menu or the game-over screen shows.
+      // The table reaches its file when the menu or the game-over screen
+      // shows; a new week's tasks are drawn by the menu, so the runs of the
+      // week count towards them before the player first opens them.
       if (page == "FrontUI" || page == "GameoverUI") AchievesManager::Instance().SaveFile();
+      if (page == "FrontUI") AchievesManager::Instance().EnsureWeeklySet();
       // The pause screen checks how long the runner has kept its lane, then
       // starts the count again: the next lane change must not count the
       // seconds before the pause twice.

@@ -178,6 +178,10 @@ std::vector<std::string> TasksData::Check(const engine::Resources& resources) {
           problems.push_back(where + " is a " + std::string(common::EnumName(t.type)) + ", which has no template");
         else counted.insert(templates->at(t.type).taskTarget);
         if (t.aim < 1) problems.push_back(where + " has no goal of 1 or more");
+        // A set's ReachTaskSet hears only the advance into that set: any aim
+        // above 1 could never be reached and the set would never finish.
+        if (templates->count(t.type) && templates->at(t.type).taskTarget == TaskTarget::ReachTaskSet && t.aim != 1)
+          problems.push_back(where + " must aim 1: it counts only the set it reaches");
       }
       for (size_t a = 0; a < 3; ++a)
         for (size_t b = a + 1; b < 3; ++b)
