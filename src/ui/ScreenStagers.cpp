@@ -140,9 +140,10 @@ std::vector<std::pair<std::string, Body>>& Table() {
       {"Task_popup",
        [](Stage& s) {
          TasksManager& tasks = TasksManager::Instance();
-         tasks.PlayerDidThis(TaskTarget::EarnCoin, 320);
-         tasks.PlayerDidThis(TaskTarget::Jump, 30);
+         // The first set part way: a skip on offer, nothing just completed.
+         tasks.PlayerDidThis(TaskTarget::Jump, 12);
          tasks.PlayerDidThis(TaskTarget::Roll, 7);
+         tasks.PlayerDidThis(TaskTarget::Score, 800);
          s.ui->QueuePopup("Task_popup");
          return s.ui->GetCurrentPopupName() == "Task_popup";
        }},
