@@ -176,7 +176,27 @@ void TasksManager::SkipTask(int i) {
 
 void TasksManager::AdvanceIfSetComplete() {
   std::array<TaskInfo, 3> info = GetTaskInfo();
-  if (info[0].complete && info[1].complete && info[2].complete) SetCurrentTaskSet(currentTaskSet() + 1);
+  if (info[0].complete && info[1].complete && info[2].complete) MoveToNextSet();
+}
+
+int TasksManager::NextSetIndex() const {
+  // Story sets once, then the repeatable sets in a cycle.
+  int next = currentTaskSet();
+  if (next >= taskSetCount() - 1) next -= static_cast<int>(data_.repeatableTasks.size());
+  return next + 1;
+}
+
+void TasksManager::MoveToNextSet() {
+  PlayerInfo& p = profile();
+  const int finished = p.currentTaskSet();
+  const int next = NextSetIndex();
+  if (next == finished) {
+    // A single repeatable set follows itself: renew it, or the finished set
+    // would stay complete for ever.
+    for (int k = 0; k < 3; ++k) p.SetCurrentTaskProgress(k, 0);
+  } else {
+    p.InitCurrentTaskSet(next, next < taskSetCount() ? 3 : 0, true);
+  }
 }
 
 void TasksManager::Complete(int i, float completedFactor) {
@@ -202,18 +222,9 @@ void TasksManager::FinishSet() {
     RewardManager::AddRewardToUnlock(CelebrationRewardOrigin::SuperChest);
     if (!currentRunProgress_ && hooks.queueChest) hooks.queueChest();
   }
-  int next = finished;
-  if (next >= taskSetCount() - 1) next -= static_cast<int>(data_.repeatableTasks.size());
-  next += 1;
   p.SetTaskCompletedSum(p.taskCompletedSum() + 1);
   ++setsCompleted_;
-  if (next == finished) {
-    // A single repeatable set follows itself: renew it, or the finished set
-    // would stay complete for ever.
-    for (int k = 0; k < 3; ++k) p.SetCurrentTaskProgress(k, 0);
-  } else {
-    p.InitCurrentTaskSet(next, next < taskSetCount() ? 3 : 0, true);
-  }
+  MoveToNextSet();
   onTaskSetComplete.Raise();
   PlayerDidThis(TaskTarget::ReachTaskSet, 1);
 }

@@ -94,6 +94,8 @@ class TasksManager {
   const TaskTemplate* TemplateOf(const Task& task) const;
   void Complete(int task, float completedFactor);
   void FinishSet();
+  int NextSetIndex() const;
+  void MoveToNextSet();
   std::string Text(common::LanguageKey key) const;
 
   PlayerInfo* profile_ = nullptr;  // null: the application's profile

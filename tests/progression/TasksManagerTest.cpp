@@ -228,6 +228,12 @@ TEST_F(Missions, SettingTheSetClampsAndIsTheStartUpAdvance) {
   EXPECT_EQ(tasks.currentTaskSet(), 1);
   tasks.AdvanceIfSetComplete();
   EXPECT_EQ(tasks.currentTaskSet(), 1);
+  // A finished last set found at start-up cycles like any finished set.
+  tasks.SetCurrentTaskSet(2);
+  for (int i = 0; i < 3; ++i) profile.SetCurrentTaskProgress(i, 500);
+  tasks.AdvanceIfSetComplete();
+  EXPECT_EQ(tasks.currentTaskSet(), 2) << "the one repeatable set, renewed";
+  EXPECT_FALSE(tasks.GetTaskInfo(0).complete);
 }
 
 TEST_F(Missions, ClearingProgressAndActiveTargets) {
