@@ -1,6 +1,7 @@
 // Achievements and weekly tasks: counting, collecting, the enciphered file
 // and its failures, the weekly draw and a simulated week on an injected clock.
 #include "TestEngine.h"
+#include "profile/ProfileTestSupport.h"
 
 #include "engine/Engine.h"
 #include "engine/Log.h"
@@ -233,4 +234,30 @@ TEST_F(AchievementTable, ASimulatedWeek) {
   EXPECT_EQ(profile.amountOfKeys(), gems + 2);
   EXPECT_EQ(profile.CurrentWeeklyTaks().size(), 3u);
   for (const Achieves& a : profile.CurrentWeeklyTaks()) EXPECT_EQ(a.complete, 0);
+}
+
+TEST_F(AchievementTable, AFailedWriteKeepsTheFileThatWasThere) {
+  Folder dir;
+  m.store().path = (dir.path / "Achievements").string();
+  m.store().key = std::string(32, 'z');
+  m.store().achievementArray = {Record(AT::knight, 500, false)};
+  m.store().achievementIds = {"knight"};
+  ASSERT_TRUE(m.SaveFile());
+  profile_test::FailingOps ops;
+  m.store().ops = &ops;
+  for (auto step : {profile_test::FailingOps::Step::Write, profile_test::FailingOps::Step::Sync,
+                    profile_test::FailingOps::Step::Rename}) {
+    ops.failAt = step;
+    ops.failuresLeft = 1;
+    m.DidAchivements(AT::knight, 100);
+    EXPECT_FALSE(m.SaveFile()) << "a write that is not durable is not reported as done";
+    AchievementStore before;
+    before.path = m.store().path;
+    before.key = m.store().key;
+    before.Open(e.resources());
+    ASSERT_EQ(before.achievementArray.size(), 1u);
+    EXPECT_EQ(before.achievementArray[0].currentGoal, 0.0f) << "the last good file is untouched";
+  }
+  m.store().ops = nullptr;
+  EXPECT_TRUE(m.SaveFile());
 }
