@@ -510,19 +510,7 @@ engine::Routine UIScreenController::StartRunNextFrame() {
   }
 }
 
-void UIScreenController::PayoutCelebrationReward(const CelebrationReward& reward) {
-  PlayerInfo& profile = PlayerInfo::Instance();
-  switch (reward.rewardType) {
-    case CelebrationRewardType::coins: profile.AddCoins(reward.amount); break;
-    case CelebrationRewardType::keys: profile.AddKeys(reward.amount); break;
-    case CelebrationRewardType::powerup: profile.IncreaseUpgradeAmount(reward.powerupType, reward.amount); break;
-    case CelebrationRewardType::_notset:
-    case CelebrationRewardType::character:
-    case CelebrationRewardType::highscore: break;
-  }
-  RewardManager::RewardPayedOut(reward);
-  profile.SaveIfDirty();
-}
+void UIScreenController::PayoutCelebrationReward(const CelebrationReward& reward) { RewardManager::Payout(reward); }
 
 // --- focus ----------------------------------------------------------------------
 
