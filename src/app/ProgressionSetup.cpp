@@ -10,8 +10,6 @@
 #include "ui/UIScreenController.h"
 #include "ui/UISliderInController.h"
 
-#include <cmath>
-
 namespace app {
 
 void SetUpProgression() {
