@@ -35,7 +35,7 @@ void SetUpProgression() {
   tasks.onTaskSetComplete.AddForever([] {
     NotificationSystem::Instance().SetTaskSetCompleted(true);
     if (UISliderInController* s = UISliderInController::Instance())
-      s->QueueSlideIn({UISliderInController::SlideInType::TaskSet, "", PlayerInfo::Instance().rawMultiplier()});
+      s->QueueSlideIn({UISliderInController::SlideInType::TaskSet, std::string(), PlayerInfo::Instance().rawMultiplier()});
   });
   RewardManager::Instance();
   AchievesManager& achieves = AchievesManager::Instance();

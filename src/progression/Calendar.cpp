@@ -14,7 +14,7 @@ std::tm Local(Timestamp t) {
 }
 
 std::string Format(const std::tm& tm) {
-  char buf[16];
+  char buf[32];
   std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday);
   return buf;
 }

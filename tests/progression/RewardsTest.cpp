@@ -54,7 +54,9 @@ TEST_F(Boxes, TheFirstBoxesOfEachKindAreFixedGifts) {
     ASSERT_TRUE(r);
     EXPECT_EQ(r->rewardType, c.type);
     EXPECT_EQ(r->amount, c.amount);
-    if (r->rewardType == RT::powerup) EXPECT_EQ(r->powerupType, PropType::scorebooster);
+    if (r->rewardType == RT::powerup) {
+      EXPECT_EQ(r->powerupType, PropType::scorebooster);
+    }
   }
   EXPECT_EQ(profile.amountOfChestesOpened(), 4);
   EXPECT_EQ(profile.amountOfSuperChestesOpened(), 1) << "the first super box is a gift, not counted";

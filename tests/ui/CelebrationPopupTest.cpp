@@ -66,7 +66,9 @@ TEST_F(Celebration, InABoxFirstSetOnlyTheFirstWaitsForATap) {
     EXPECT_EQ(popup()->currentReward(), shown);
     EXPECT_EQ(popup()->hasBox(), shown == 0) << "the box goes after the one box reward";
     ASSERT_TRUE(Tap("CelebrationPopup", "continueButton"));
-    if (shown < 2) EXPECT_TRUE(popup()->celebrationHasStarted()) << "the next opens by itself";
+    if (shown < 2) {
+      EXPECT_TRUE(popup()->celebrationHasStarted()) << "the next opens by itself";
+    }
   }
   EXPECT_EQ(profile().amountOfCoins(), coins + 220);
   EXPECT_EQ(profile().stats().Get(Stat::ChestesOpened), 1) << "only the normal box counts as opened";
