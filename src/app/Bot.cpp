@@ -146,7 +146,7 @@ void RunnerBot::PlayScreens() {
     }
   } else if (!popup.empty()) {
     if (shown >= menuDelay)
-      for (const char* button : {"CloseButton", "OkButton", "CollectButton", "GetButton"})
+      for (const char* button : {"CloseButton", "OkButton", "CollectButton", "GetButton", "openButton", "continueButton"})
         if ((tapped = tap(popup, button))) break;
   } else if (top == "FrontUI" && game_->IsInTopMenu) {
     tapped = shown >= menuDelay && tap(top, "PlayButton");

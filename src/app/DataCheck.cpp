@@ -8,6 +8,10 @@
 #include "engine/Resources.h"
 #include "engine/physics/Layers.h"
 #include "pickups/Upgrades.h"
+#include "progression/AchieveCipher.h"
+#include "progression/AchievementStore.h"
+#include "progression/Chest.h"
+#include "progression/TasksData.h"
 #include "track/TrackDataCheck.h"
 #include "ui/UiComponents.h"
 
@@ -134,6 +138,26 @@ void RegisterAllDataChecks(DataCheck& check) {
   // price for each level.
   check.Register("Text/Upgrades", [](const std::string& text, std::vector<std::string>& problems) {
     for (const std::string& p : Upgrades::Check(text)) problems.push_back(p);
+  });
+  // Missions: the sets, their templates and texts together (a folder of
+  // resources without missions at all is a partial tree, not a fault).
+  check.RegisterWhole("Text/Task", [](const engine::Resources& resources, std::vector<std::string>& problems,
+                                      std::vector<std::string>&) {
+    if (resources.List("Text/Task").empty()) return;
+    for (const std::string& p : TasksData::Check(resources)) problems.push_back(p);
+  });
+  check.Register("Text/Chest", [](const std::string& text, std::vector<std::string>& problems) {
+    for (const std::string& p : Chest::Check(text)) problems.push_back(p);
+  });
+  check.Register("Text/Task/Achievements", [](const std::string& text, std::vector<std::string>& problems) {
+    for (const std::string& p : AchievementStore::Check(text, false)) problems.push_back(p);
+  });
+  check.Register("Text/Task/weeklyTasks", [](const std::string& text, std::vector<std::string>& problems) {
+    for (const std::string& p : AchievementStore::Check(text, true)) problems.push_back(p);
+  });
+  check.Register("Settings/AchievementFormat", [](const std::string& text, std::vector<std::string>& problems) {
+    // The key's value is never printed, only what is wrong with it.
+    if (auto problem = achieve_cipher::CheckKey(text)) problems.push_back(*problem);
   });
 }
 

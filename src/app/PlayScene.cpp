@@ -2,6 +2,7 @@
 
 #include "app/Bot.h"
 #include "app/Options.h"
+#include "app/ProgressionSetup.h"
 #include "app/RunSummary.h"
 #include "character/Character.h"
 #include "character/GameCamera.h"
@@ -130,6 +131,7 @@ void BuildPlayScene(engine::Engine& engine, const Options& options) {
   AddServices(scene);
   AddBot(engine, options);
   AddGame(scene);
+  SetUpProgression();
   BuildSoundScene(engine);
   ui::RegisterScreenStagers();
 }

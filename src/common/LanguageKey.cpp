@@ -5,6 +5,7 @@ namespace {
 constexpr const char* kNames[] = {
 #define RUNNER_LANGUAGE_KEY_NAME(name) #name,
     RUNNER_LANGUAGE_KEYS(RUNNER_LANGUAGE_KEY_NAME)
+    RUNNER_PROGRESSION_LANGUAGE_KEYS(RUNNER_LANGUAGE_KEY_NAME)
 #undef RUNNER_LANGUAGE_KEY_NAME
 };
 constexpr int kCount = static_cast<int>(LanguageKey::Count);

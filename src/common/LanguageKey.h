@@ -4,6 +4,8 @@
 // keys to this list.
 #pragma once
 
+#include "common/ProgressionLanguageKeys.h"
+
 #include <string>
 #include <string_view>
 
@@ -150,6 +152,7 @@ namespace common {
 enum class LanguageKey {
 #define RUNNER_LANGUAGE_KEY_ENUM(name) name,
   RUNNER_LANGUAGE_KEYS(RUNNER_LANGUAGE_KEY_ENUM)
+  RUNNER_PROGRESSION_LANGUAGE_KEYS(RUNNER_LANGUAGE_KEY_ENUM)
 #undef RUNNER_LANGUAGE_KEY_ENUM
       Count
 };

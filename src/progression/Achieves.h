@@ -1,9 +1,7 @@
 // Achievements and weekly tasks share one record. The event kinds are stored
 // by name (in the achievement file and in the save file's weekly tasks), so
 // the names are part of those formats.
-//
-// Stand-in: the achievements work adds the store, the manager and the JSON
-// form; the profile keeps the player's weekly tasks as these records.
+// The profile keeps the player's weekly tasks as these records.
 #pragma once
 
 #include <array>
@@ -128,6 +126,12 @@ class Achieves {
   int rewardNum = 0;
   bool singleRun = false;  // progress is the best single report, not a sum
   int complete = 0;        // 0 open, 1 reward waiting, 2 collected
+
+  // The JSON form of the achievement file and the catalogues: a missing key
+  // leaves the field at zero, empty or false.
+  static Achieves Parse(const std::string& json);
+  static std::string ToJson(const Achieves& a);
+  bool IsAchievement() const { return static_cast<int>(type) < static_cast<int>(AchieveType::CollectGems1); }
 
   bool operator==(const Achieves&) const = default;
 };

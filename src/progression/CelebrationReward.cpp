@@ -9,8 +9,12 @@ namespace {
 
 template <typename T>
 bool ParseNumber(const std::string& s, T& out) {
-  auto r = std::from_chars(s.data(), s.data() + s.size(), out);
-  return r.ec == std::errc() && r.ptr == s.data() + s.size();
+  // Only a whole piece is a number: "3x" leaves the field as it was.
+  T value{};
+  auto r = std::from_chars(s.data(), s.data() + s.size(), value);
+  if (r.ec != std::errc() || r.ptr != s.data() + s.size()) return false;
+  out = value;
+  return true;
 }
 
 template <typename E>

@@ -1,9 +1,6 @@
 // A reward earned but not yet paid, or being paid: box contents, a character
 // unlock, a new best score. The profile keeps the pending ones in the save
 // file in the text form below.
-//
-// Stand-in: the mystery-box work adds the prize tables and RewardManager; the
-// record and its text form are complete here because the save file uses them.
 #pragma once
 
 #include "pickups/Helmet.h"

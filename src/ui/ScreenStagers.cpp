@@ -4,9 +4,11 @@
 #include "engine/Engine.h"
 #include "engine/ui/Staging.h"
 #include "profile/PlayerInfo.h"
+#include "progression/AchievesManager.h"
 #include "progression/FreeRewardManager.h"
 #include "progression/RewardManager.h"
 #include "progression/TasksManager.h"
+#include "ui/CelebrationPopup.h"
 #include "run/Game.h"
 #include "run/GameStats.h"
 #include "run/Revive.h"
@@ -127,27 +129,44 @@ std::vector<std::pair<std::string, Body>>& Table() {
        }},
       {"CelebrationPopup",
        [](Stage& s) {
-         CelebrationReward coins;
-         coins.CelebrationRewardOrigin = CelebrationRewardOrigin::Chest;
-         coins.rewardType = CelebrationRewardType::coins;
-         coins.amount = 1000;
-         CelebrationReward gems = coins;
-         gems.rewardType = CelebrationRewardType::keys;
-         gems.amount = 2;
-         RewardManager::AddRewardToUnlock(coins, true);
-         RewardManager::AddRewardToUnlock(gems, true);
-         RewardManager::canShowMultipleQueuedCelebrations = true;
+         // A box won and tapped open: its reward out, captioned, waiting for the continue tap.
+         RewardManager::AddRewardToUnlock(CelebrationRewardOrigin::Chest);
          s.ui->QueuePopup("CelebrationPopup");
-         return s.ui->GetCurrentPopupName() == "CelebrationPopup";
+         auto* c = s.ui->GetScreen<CelebrationPopup>("CelebrationPopup");
+         if (!c) return false;
+         c->OnPressed();
+         c->OnReleased();
+         return s.Until([c] { return c->isWaitingForInput(); }, 10.0);
        }},
       {"Task_popup",
        [](Stage& s) {
          TasksManager& tasks = TasksManager::Instance();
-         tasks.PlayerDidThis(TaskTarget::EarnCoin, 320);
-         tasks.PlayerDidThis(TaskTarget::Jump, 30);
+         // The first set part way: a skip on offer, nothing just completed.
+         tasks.PlayerDidThis(TaskTarget::Jump, 12);
          tasks.PlayerDidThis(TaskTarget::Roll, 7);
+         tasks.PlayerDidThis(TaskTarget::Score, 800);
          s.ui->QueuePopup("Task_popup");
          return s.ui->GetCurrentPopupName() == "Task_popup";
+       }},
+      {"AchievementPopup",
+       [](Stage& s) {
+         // A few on their way, one to collect.
+         AchievesManager& a = AchievesManager::Instance();
+         a.DidAchivements(AchieveType::NoviceRunner, 700);
+         a.DidAchivements(AchieveType::Sprinter, 1800);
+         a.DidAchivements(AchieveType::knight, 420);
+         s.ui->QueuePopup("AchievementPopup");
+         return s.ui->GetCurrentPopupName() == "AchievementPopup";
+       }},
+      {"WeeklyPopUp",
+       [](Stage& s) {
+         AchievesManager& a = AchievesManager::Instance();
+         a.EnsureWeeklySet();
+         for (const Achieves& t : PlayerInfo::Instance().CurrentWeeklyTaks()) a.DidWeeklyTasks(t.type, static_cast<int>(t.aim / 2) + 1);
+         if (!PlayerInfo::Instance().CurrentWeeklyTaks().empty())
+           a.DidWeeklyTasks(PlayerInfo::Instance().CurrentWeeklyTaks()[0].type, 1000000);
+         s.ui->QueuePopup("WeeklyPopUp");
+         return s.ui->GetCurrentPopupName() == "WeeklyPopUp";
        }},
       {"GetFreeRewardPopup",
        [](Stage& s) {

@@ -84,6 +84,8 @@ void UIScreenController::Awake() {
 
 void UIScreenController::Start() {
   if (loadMenuOnStart) ShowMainMenu();
+  // A set whose three missions were all completed before the app closed moves on now.
+  TasksManager::Instance().AdvanceIfSetComplete();
   // A drag starts a tenth of an inch from where the finger went down.
   float dpi = engine().screen().dpi;
   engine::ui::Root::dragThreshold = dpi > 0.0f ? dpi * 0.1f : 30.0f;
@@ -387,7 +389,7 @@ void UIScreenController::ActivateNextPopup(const std::string& parent) {
     return;
   }
   if (next == "CelebrationPopup" && GetTopScreenName() == "GameoverUI")
-    RewardManager::canShowMultipleQueuedCelebrations = true;
+    RewardManager::SetCanShowMultipleQueuedCelebrations(true);
   if (popups_.size() == 1 && !screens_.empty())
     if (UIBaseScreen* top = GetScreenFromCache(screens_.back())) top->LooseFocus();
   if (!popup->isActive) {
@@ -510,19 +512,7 @@ engine::Routine UIScreenController::StartRunNextFrame() {
   }
 }
 
-void UIScreenController::PayoutCelebrationReward(const CelebrationReward& reward) {
-  PlayerInfo& profile = PlayerInfo::Instance();
-  switch (reward.rewardType) {
-    case CelebrationRewardType::coins: profile.AddCoins(reward.amount); break;
-    case CelebrationRewardType::keys: profile.AddKeys(reward.amount); break;
-    case CelebrationRewardType::powerup: profile.IncreaseUpgradeAmount(reward.powerupType, reward.amount); break;
-    case CelebrationRewardType::_notset:
-    case CelebrationRewardType::character:
-    case CelebrationRewardType::highscore: break;
-  }
-  RewardManager::RewardPayedOut(reward);
-  profile.SaveIfDirty();
-}
+void UIScreenController::PayoutCelebrationReward(const CelebrationReward& reward) { RewardManager::Payout(reward); }
 
 // --- focus ----------------------------------------------------------------------
 

@@ -20,6 +20,9 @@
 #include "ui/SlideinPowerupHelper.h"
 #include "ui/TaskPopup.h"
 #include "ui/UIButtonChangeScreen.h"
+#include "ui/AchievementPopup.h"
+#include "ui/ProgressionBadge.h"
+#include "ui/WeeklyPopUp.h"
 
 #include <nlohmann/json.hpp>
 
@@ -174,6 +177,19 @@ void RegisterUiComponents() {
   Add<SettingsPopup>("SettingsPopup");
   Add<CelebrationPopup>("CelebrationPopup");
   Add<TaskPopup>("TaskPopup");
+  Add<AchievementPopup>("AchievementPopup");
+  Add<WeeklyPopUp>("WeeklyPopUp");
+  Add<ProgressionBadge>("ProgressionBadge", [](engine::GameObject& go, Fields& f) {
+    std::string kind = "achievements";
+    if (!f.Text("kind", kind)) return false;
+    auto parsed = kind == "achievements" ? ProgressionBadge::Kind::achievements
+                  : kind == "weekly"     ? ProgressionBadge::Kind::weekly
+                  : kind == "missions"   ? ProgressionBadge::Kind::missions
+                                         : static_cast<ProgressionBadge::Kind>(-1);
+    if (static_cast<int>(parsed) < 0) return f.Fail("\"kind\" must be achievements, weekly or missions");
+    go.AddComponent<ProgressionBadge>()->kind = parsed;
+    return true;
+  });
   Add<GetFreeRewardPopup>("GetFreeRewardPopup");
   // A popup whose buttons do all it does (a question with its answers).
   Add<UIBaseScreen>("PlainPopup");

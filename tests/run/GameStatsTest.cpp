@@ -1,4 +1,5 @@
 #include "RunFixture.h"
+#include "progression/MissionData.h"
 #include "pickups/Helmet.h"
 #include "profile/PlayerInfo.h"
 #include "progression/AchievesManager.h"
@@ -137,6 +138,11 @@ TEST_F(Stats, CoinsReportEveryChangeAndResetCoinlessMissions) {
 }
 
 TEST_F(Stats, OneOfEachCountsShieldMagnetAndDoubleScoreOncePerRunAndNeverSprint) {
+  // The pickups report only while a one-of-each mission is open.
+  using namespace mission_test;
+  tasks.SetData(Catalogue({Set({TaskType::OneOfEachPowerup, 4}, {TaskType::Jump, 999}, {TaskType::Roll, 999})}, {}));
+  tasks.SetCurrentTaskSet(0);
+  tasks.SetInRun(true);
   for (int run = 0; run < 2; ++run) {
     stats->Reset();
     tasks.RemoveProgressForThis(TaskTarget::OneOfEachPowerup);

@@ -1,5 +1,6 @@
 // The game-over screen: the count, the banking, the best score, doubling.
 #include "PlayFixture.h"
+#include "ui/CelebrationPopup.h"
 #include "ui/GameOverScreen.h"
 #include "ui/UISliderInController.h"
 
@@ -169,10 +170,14 @@ TEST_F(GameOver, WonRewardsArePaidFirstAndTheRunIsBankedWhenTheirPopupCloses) {
   int coins = profile().amountOfCoins();
   EndRun(500, 25, 0);
   EXPECT_EQ(Popup(), "CelebrationPopup");
-  EXPECT_TRUE(RewardManager::canShowMultipleQueuedCelebrations);
+  EXPECT_TRUE(RewardManager::canShowMultipleQueuedCelebrations());
   EXPECT_EQ(profile().amountOfCoins(), coins) << "nothing banked before the boxes are opened";
   EXPECT_FALSE(over->IsCountingUpCoins());
-  ASSERT_TRUE(Tap("CelebrationPopup", "CollectButton"));
+  // The box opens on a tap, shows its reward and waits for another.
+  ASSERT_TRUE(Tap("CelebrationPopup", "openButton"));
+  auto* celebration = ui->GetScreen<CelebrationPopup>("CelebrationPopup");
+  ASSERT_GT(FramesUntil([&] { return celebration->isWaitingForInput(); }, 600), 0);
+  ASSERT_TRUE(Tap("CelebrationPopup", "continueButton"));
   EXPECT_EQ(Popup(), "");
   EXPECT_EQ(RewardManager::rewardsToUnlockCount(), 0);
   EXPECT_EQ(profile().amountOfCoins(), coins + 1000 + 25);

@@ -52,7 +52,6 @@ struct PlayScene {
     // Class-wide state a previous test may have left behind.
     SaveMeManager::ResetSaveMeForNewRun();
     UIScreenController::isGetBtnPressed = false;
-    RewardManager::canShowMultipleQueuedCelebrations = false;
     Game::IsTestChar = false;
     e.Service<common::Strings>().Load(e.resources(), "English");
     app::BuildPlayScene(e, app::Options{});

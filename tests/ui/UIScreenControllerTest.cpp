@@ -54,14 +54,14 @@ TEST_F(Controller, ANameWithoutATemplateOpensNothing) {
   ui->QueuePopup("SettingsPopup");
   engine::LogCapture log;
   EXPECT_FALSE(ui->PushScreen("UpgradesUI_shop"));
-  ui->QueuePopup("AchievementPopup");
+  ui->QueuePopup("NoSuchQueuedPopup");
   ui->PushPopup("NoSuchPopup");
   EXPECT_EQ(ui->screenStack(), (std::vector<std::string>{"FrontUI"}));
   EXPECT_EQ(ui->popupQueue(), (std::vector<std::string>{"SettingsPopup"}));
   EXPECT_TRUE(Shown("FrontUI"));
   EXPECT_TRUE(Shown("SettingsPopup"));
   EXPECT_TRUE(log.Contains("UpgradesUI_shop is not opened"));
-  EXPECT_TRUE(log.Contains("AchievementPopup is not opened"));
+  EXPECT_TRUE(log.Contains("NoSuchQueuedPopup is not opened"));
   // Asked again, it is refused again without building anything.
   log.Clear();
   EXPECT_FALSE(ui->PushScreen("UpgradesUI_shop"));
