@@ -5,6 +5,7 @@
 #include "common/Strings.h"
 #include "engine/Resources.h"
 #include "engine/physics/Layers.h"
+#include "app/CharacterDataCheck.h"
 #include "track/TrackDataCheck.h"
 #include "ui/UiComponents.h"
 
@@ -59,6 +60,7 @@ DataCheck::Result DataCheck::Run(const engine::Resources& resources) const {
 
 void RegisterAllDataChecks(DataCheck& check) {
   RegisterTrackDataChecks(check);
+  RegisterCharacterDataChecks(check);
   // Screen and popup templates: every node's type and settings.
   check.Register("Prefabs/", [](const std::string& text, std::vector<std::string>& problems) {
     for (const std::string& p : engine::ui::Templates::Check(text)) problems.push_back(p);

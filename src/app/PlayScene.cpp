@@ -4,6 +4,7 @@
 #include "app/Options.h"
 #include "app/RunSummary.h"
 #include "character/Character.h"
+#include "character/CharacterLook.h"
 #include "character/GameCamera.h"
 #include "engine/Animation.h"
 #include "engine/Camera.h"
@@ -12,6 +13,7 @@
 #include "engine/ui/Template.h"
 #include "common/LanguageKey.h"
 #include "common/Strings.h"
+#include "progression/CharacterCatalogLink.h"
 #include "run/CharacterStats.h"
 #include "run/Game.h"
 #include "run/SoundManager.h"
@@ -91,6 +93,8 @@ void BuildPlayScene(engine::Engine& engine, const Options& options) {
     return strings.Get(k);
   });
   engine::Scene& scene = engine.scene();
+  LoadCharacterCatalogues(engine.resources());
+  CharacterLooks::Instance().LoadFile(engine.resources());
   AddCamera(scene);
   AddTrack(engine);
   AddCharacter(scene);

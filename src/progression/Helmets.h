@@ -2,13 +2,18 @@
 // the keys of the helmet files ("Text/Helm", "Text/HelmetThemes") and are
 // stored in the save file, so a shipped name never changes.
 //
-// Stand-in: the helmet catalogue work adds the catalogue to this class; the
-// profile only needs the kinds and their names.
+// The catalogue ("Text/Helm" and its order list) is one per engine; its
+// loader comes with the helmet power-ups, the shop reads the records here.
 #pragma once
 
+#include "common/LanguageKey.h"
+
 #include <array>
+#include <map>
 #include <span>
+#include <string>
 #include <string_view>
+#include <vector>
 
 class Helmets {
  public:
@@ -30,6 +35,22 @@ class Helmets {
     crystal = 13,
   };
   enum class UnlockType : int { alwaysUnlocked = 0, free = 1, coins = 2, hiddenUntillUnlocked = 3, keys = 4 };
+
+  struct Helm {
+    common::LanguageKey name = common::LanguageKey::None;
+    std::string helmModelName;
+    int price = 0;
+    UnlockType unlockType = UnlockType::alwaysUnlocked;
+    common::LanguageKey description = common::LanguageKey::None;
+  };
+
+  static Helmets& Instance();
+  std::map<HelmType, Helm> helmData;
+  std::vector<HelmType> helmOrder;  // display order
+  const Helm* Find(HelmType helmet) const {
+    auto it = helmData.find(helmet);
+    return it == helmData.end() ? nullptr : &it->second;
+  }
 };
 
 inline constexpr std::array<std::string_view, 14> kHelmTypeNames{
