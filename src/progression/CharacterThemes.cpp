@@ -7,6 +7,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+
 namespace {
 
 using Json = nlohmann::ordered_json;
@@ -66,13 +68,25 @@ bool CharacterThemes::LoadFile(const engine::Resources& resources) {
 }
 
 bool CharacterThemes::LoadText(const std::string& text) {
-  Json outer = text.empty() ? Json() : Json::parse(text, nullptr, false);
+  // A member written twice is an error of the file, which the parsed object
+  // would hide by keeping one of them: the members are counted as they are read.
+  std::vector<std::string> names;
+  Json outer = text.empty() ? Json()
+                            : Json::parse(text, [&names](int depth, Json::parse_event_t event, Json& parsed) {
+                                if (depth == 1 && event == Json::parse_event_t::key) names.push_back(parsed.get<std::string>());
+                                return true;
+                              }, false);
   if (outer.is_discarded() || !outer.is_object()) {
     engine::Log::Error(std::string(kResource) + " is empty or not an object");
     return false;
   }
   characterCustomThemes.emplace();
-  for (auto it = outer.begin(); it != outer.end(); ++it) {
+  for (size_t n = 0; n < names.size(); ++n) {
+    auto it = outer.find(names[n]);
+    if (std::find(names.begin(), names.begin() + static_cast<long>(n), names[n]) != names.begin() + static_cast<long>(n)) {
+      engine::Log::Error(names[n] + " has outfits twice");
+      return false;
+    }
     auto character = common::ParseEnum<CharacterType>(it.key());
     if (!character || *character == CharacterType::none || characterCustomThemes->count(*character)) {
       engine::Log::Error(it.key() + (character ? " has outfits twice" : " is not a character"));
