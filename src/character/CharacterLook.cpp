@@ -172,7 +172,12 @@ void FigureStyle::Sync() {
   std::pair<Characters::CharacterType, int> want = preview_.value_or(std::make_pair(
       static_cast<Characters::CharacterType>(PlayerInfo::Instance().currentCharacter()),
       PlayerInfo::Instance().currentThemeIndex()));
-  if (shown_ == want) return;
+  if (shown_ == want && !stale_) return;
   shown_ = want;
+  stale_ = false;
   look = CharacterLooks::Instance().LookFor(want.first, want.second);
+  if (helmet_) {
+    look.hat = FigureHat::HardHat;
+    look.accent = *helmet_;
+  }
 }

@@ -70,7 +70,16 @@ class FigureStyle : public engine::Component {
   FigureLook look;
   void Update() override;
   void Preview(Characters::CharacterType character, int outfit);
-  void EndPreview() { preview_.reset(); }
+  void EndPreview() {
+    preview_.reset();
+    helmet_.reset();
+    stale_ = true;
+  }
+  // The helmet screen shows a helmet on the figure in that colour.
+  void PreviewHelmet(engine::Color color) {
+    helmet_ = color;
+    stale_ = true;
+  }
   bool previewing() const { return preview_.has_value(); }
   // Shows the choice now rather than at the next frame.
   void Sync();
@@ -78,4 +87,6 @@ class FigureStyle : public engine::Component {
  private:
   std::optional<std::pair<Characters::CharacterType, int>> preview_;
   std::optional<std::pair<Characters::CharacterType, int>> shown_;
+  std::optional<engine::Color> helmet_;
+  bool stale_ = true;
 };

@@ -135,7 +135,8 @@ namespace common {
   X(MaxLevel) \
   X(FreeUpgrade) \
   X(HelmNormal) \
-  X(HelmDescription)
+  X(HelmDescription) \
+  X(OutfitNeedsRunner)
 
 enum class LanguageKey {
 #define RUNNER_LANGUAGE_KEY_ENUM(name) name,

@@ -1,6 +1,7 @@
 #include "progression/CharacterScreenManager.h"
 
 #include "common/SingleInstance.h"
+#include "engine/Log.h"
 #include "profile/PlayerInfo.h"
 #include "progression/CharacterThemes.h"
 #include "progression/PurchaseHandler.h"
@@ -61,6 +62,15 @@ void CharacterScreenManager::CharacterPurchaseSuccessful(CharacterType purchased
   OnCharacterUnlocked(purchasedCharacter, themeIndex);
   OnUnlocked.Raise(purchasedCharacter, themeIndex);
   PlayerInfo::Instance().SaveIfDirty();
+}
+
+void CharacterScreenManager::UnlockForVideo(CharacterType character, int themeIndex) {
+  const Characters::Model* model = Characters::Instance().Find(character);
+  if (_purchaseInProgress || !model) return;
+  engine::Log::Info("Rewarded ad has completed. The user should be rewarded now.");
+  _purchaseInProgress = true;
+  PlayerInfo::Instance().CollectSymbol(character, model->Price);
+  CharacterPurchaseSuccessful(character, themeIndex);
 }
 
 void CharacterScreenManager::CharacterPurchaseFailure() {

@@ -38,6 +38,9 @@ class CharacterScreenManager {
   void PurchaseCharacter(CharacterPurchaseInitiator initiator, CharacterType characterType, int themeIndex);
   void CharacterPurchaseSuccessful(CharacterType purchasedCharacter, int themeIndex);
   void CharacterPurchaseFailure();
+  // The character given for a watched video: its full price in tokens, then
+  // as a purchase that succeeded (selected while the screen shows, saved).
+  void UnlockForVideo(CharacterType character, int themeIndex);
   bool purchaseInProgress() const { return _purchaseInProgress; }
   CharacterPurchaseInitiator initiator() const { return _characterPurchaseInitiator; }
 

@@ -12,8 +12,10 @@
 #include "run/Revive.h"
 #include "run/Running.h"
 #include "run/SaveMeManager.h"
+#include "ui/CharacterScreen.h"
 #include "ui/GameOverScreen.h"
 #include "ui/IngameScreen.h"
+#include "ui/NotEnoughCurrencyPopup.h"
 #include "ui/UIScreenController.h"
 
 #include <functional>
@@ -158,6 +160,26 @@ std::vector<std::pair<std::string, Body>>& Table() {
        [](Stage& s) {
          s.ui->QueuePopup("RatingPopup");
          return s.ui->GetCurrentPopupName() == "RatingPopup";
+       }},
+      {"CharacterScreen",
+       [](Stage& s) {
+         // A runner the player does not own yet, in an outfit, a little turned.
+         if (!s.ui->PushScreen("CharacterScreen")) return false;
+         if (auto* screen = s.ui->GetScreen<CharacterScreen>("CharacterScreen")) screen->ShowCharacter(2, 1);
+         return true;
+       }},
+      {"HelmScreen", [](Stage& s) { return s.ui->PushScreen("HelmScreen"); }},
+      {"UpgradesUI_shop", [](Stage& s) { return s.ui->PushScreen("UpgradesUI_shop"); }},
+      {"NotEnoughCurrencyPopup",
+       [](Stage& s) {
+         if (!s.ui->PushScreen("CharacterScreen")) return false;
+         NotEnoughCurrencyPopup::Offer(NotEnoughCurrencyPopup::Currency::coins);
+         return s.ui->GetCurrentPopupName() == "NotEnoughCurrencyPopup";
+       }},
+      {"CoinsUI_quick",
+       [](Stage& s) {
+         s.ui->QueuePopup("CoinsUI_quick");
+         return s.ui->GetCurrentPopupName() == "CoinsUI_quick";
        }},
   };
   return t;

@@ -4,18 +4,23 @@
 #include "engine/ui/Template.h"
 #include "ui/BackBtn.h"
 #include "ui/CelebrationPopup.h"
+#include "ui/CharacterScreen.h"
 #include "ui/FrontScreen.h"
 #include "ui/GameOverScreen.h"
 #include "ui/GetFreeRewardPopup.h"
+#include "ui/HelmScreen.h"
 #include "ui/HighestScoreHelper.h"
 #include "ui/IngameScreen.h"
+#include "ui/NotEnoughCurrencyPopup.h"
 #include "ui/PauseScreen.h"
+#include "ui/QuickCoinsPopup.h"
 #include "ui/RatingPopup.h"
 #include "ui/SaveMePopup.h"
 #include "ui/ScoreCounterSoundPlayer.h"
 #include "ui/SettingsPopup.h"
 #include "ui/TaskPopup.h"
 #include "ui/UIButtonChangeScreen.h"
+#include "ui/UpgradeScreen.h"
 
 #include <nlohmann/json.hpp>
 
@@ -167,6 +172,11 @@ void RegisterUiComponents() {
   Add<CelebrationPopup>("CelebrationPopup");
   Add<TaskPopup>("TaskPopup");
   Add<GetFreeRewardPopup>("GetFreeRewardPopup");
+  Add<CharacterScreen>("CharacterScreen");
+  Add<HelmScreen>("HelmScreen");
+  Add<UpgradeScreen>("UpgradeScreen");
+  Add<NotEnoughCurrencyPopup>("NotEnoughCurrencyPopup");
+  Add<QuickCoinsPopup>("QuickCoinsPopup");
   Add<RatingPopup>("RatingPopup", [](engine::GameObject& go, Fields& f) {
     std::string address = "market://details?id=com.timberline.dash";
     if (!f.Text("storeAddress", address)) return false;
@@ -201,6 +211,7 @@ void RegisterUiComponents() {
   Add<SaveMeButton>("SaveMeButton");
   Add<SaveMeCancelButton>("SaveMeCancelButton");
   Add<SaveMeAnimateClock>("SaveMeAnimateClock");
+  Add<SaveMeCoinScreenButton>("SaveMeCoinScreenButton");
 
   // Senders.
   Add<UIButtonChangeScreen>("UIButtonChangeScreen", [](engine::GameObject& go, Fields& f) {
