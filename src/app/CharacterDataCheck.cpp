@@ -15,6 +15,8 @@ namespace app {
 void RegisterCharacterDataChecks(DataCheck& check) {
   check.RegisterWhole("Characters", [](const engine::Resources& resources, std::vector<std::string>& problems,
                                        std::vector<std::string>& report) {
+    // A resource folder without characters (a tool's, a test's) has nothing to check here.
+    if (!resources.Exists(Characters::kResource) && !resources.Exists(CharacterThemes::kResource)) return;
     // What the loaders log is what is wrong with the files.
     int sink = engine::Log::AddSink([&problems](engine::LogLevel level, const std::string& message) {
       if (level != engine::LogLevel::Info) problems.push_back(message);
