@@ -35,8 +35,7 @@ void CharacterScreen::Init() {
   outfitName_ = LabelNode("OutfitLabel");
   index_label_ = LabelNode("IndexLabel");
   note_ = LabelNode("NoteLabel");
-  coins_ = LabelNode("CoinsLabel");
-  gems_ = LabelNode("GemsLabel");
+  wallet_.Find(*transform());
   priceIcon_ = SpriteNode("PriceIcon");
   actionButton_ = TouchNode("ActionButton");
   if (engine::Transform* a = Node("ActionButton")) action_ = a->Find("Label") ? a->Find("Label")->gameObject()->GetComponent<engine::ui::Label>() : nullptr;
@@ -135,8 +134,7 @@ void CharacterScreen::Refresh() {
   if (name_) name_->SetText(Text(model.name));
   if (outfitName_) outfitName_->SetText(Text(theme ? theme->title : K::OutfitOwnLook));
   if (index_label_) index_label_->SetText(std::to_string(index_ + 1) + " / " + std::to_string(list.size()));
-  if (coins_) coins_->SetText(engine::ui::GroupThousands(profile.amountOfCoins()));
-  if (gems_) gems_->SetText(engine::ui::GroupThousands(profile.amountOfKeys()));
+  wallet_.Show();
 
   PurchasePrice price = PurchaseHandler::CharacterPrice(c, outfit_);
   std::string action, note, icon;

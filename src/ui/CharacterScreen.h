@@ -8,6 +8,7 @@
 #include "progression/Characters.h"
 #include "ui/CharacterScreenSelectButton.h"
 #include "ui/UIBaseScreen.h"
+#include "ui/Wallet.h"
 
 #include <vector>
 
@@ -57,8 +58,7 @@ class CharacterScreen : public UIBaseScreen {
   engine::ui::Label* index_label_ = nullptr;
   engine::ui::Label* action_ = nullptr;
   engine::ui::Label* note_ = nullptr;
-  engine::ui::Label* coins_ = nullptr;
-  engine::ui::Label* gems_ = nullptr;
+  Wallet wallet_;
   engine::ui::Sprite* priceIcon_ = nullptr;
   engine::ui::TouchArea* actionButton_ = nullptr;
   engine::Transform* tryButton_ = nullptr;

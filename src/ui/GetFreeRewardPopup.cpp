@@ -79,6 +79,8 @@ void GetFreeRewardPopup::GetBtnOnClick() {
   isRewardShowing = false;
   FreeRewardPopupData data = FreeRewardManager::Instance().GetRewardPopupData();
   PlayerInfo& profile = PlayerInfo::Instance();
+  // The button's cool-down starts with what it pays, before anyone hears of the payment.
+  if (data.coolDownSlot >= 0) WatchFreeViewSystem::Instance().SetFreeTime(data.coolDownSlot);
   switch (data.rewardType) {
     case FreeRewardType::headstart2000: profile.IncreaseUpgradeAmount(PropType::headstart2000, data.num); break;
     case FreeRewardType::scorebooster: profile.IncreaseUpgradeAmount(PropType::scorebooster, data.num); break;
@@ -90,8 +92,6 @@ void GetFreeRewardPopup::GetBtnOnClick() {
     case FreeRewardType::notset: break;
   }
   profile.SaveIfDirty();  // a reward paid
-  // The button's cool-down starts with what it paid.
-  if (data.coolDownSlot >= 0) WatchFreeViewSystem::Instance().SetFreeTime(data.coolDownSlot);
   if (data.getCallback) data.getCallback();
   if (UIScreenController* ui = UIScreenController::Instance()) ui->ClosePopup("GetFreeRewardPopup");
 }

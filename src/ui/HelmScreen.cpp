@@ -51,8 +51,7 @@ void HelmScreen::Init() {
   UIBaseScreen::Init();
   name_ = LabelNode("NameLabel");
   stock_ = LabelNode("StockLabel");
-  coins_ = LabelNode("CoinsLabel");
-  gems_ = LabelNode("GemsLabel");
+  wallet_.Find(*transform());
   actionButton_ = TouchNode("ActionButton");
   action_ = ChildLabel(Node("ActionButton"), "Label");
   if (actionButton_) listeners += actionButton_->onClick.Add([this] { ActionClicked(); });
@@ -129,8 +128,7 @@ void HelmScreen::Refresh() {
   const bool owned = manager.isHelmetUnlocked(h) || h == Helmets::HelmType::normal;
   const bool worn = manager.CurrentlyEquippedHelmet() == h;
   if (name_) name_->SetText(helm && helm->name != K::None ? Text(helm->name) : Text(K::HelmNormal));
-  if (coins_) coins_->SetText(engine::ui::GroupThousands(profile.amountOfCoins()));
-  if (gems_) gems_->SetText(engine::ui::GroupThousands(profile.amountOfKeys()));
+  wallet_.Show();
   PurchasePrice price = helm ? PriceOf(helm->price, helm->unlockType) : PurchasePrice{};
   std::string action;
   if (owned)

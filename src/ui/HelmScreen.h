@@ -8,6 +8,7 @@
 #include "progression/Helmets.h"
 #include "progression/PurchaseHandler.h"
 #include "ui/UIBaseScreen.h"
+#include "ui/Wallet.h"
 
 #include <vector>
 
@@ -57,7 +58,6 @@ class HelmScreen : public UIBaseScreen, public HelmetPurchaseListener, public Up
   engine::ui::Label* name_ = nullptr;
   engine::ui::Label* action_ = nullptr;
   engine::ui::Label* stock_ = nullptr;
-  engine::ui::Label* coins_ = nullptr;
-  engine::ui::Label* gems_ = nullptr;
+  Wallet wallet_;
   engine::ui::TouchArea* actionButton_ = nullptr;
 };

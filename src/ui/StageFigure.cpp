@@ -63,6 +63,8 @@ void FitLayout(const UIBaseScreen& screen) {
     bottom->offset = wide ? engine::Vec2(-250.0f, -170.0f) : engine::Vec2(0.0f, 0.0f);
   }
   if (engine::ui::Anchor* top = AnchorOf(screen, "Top")) top->offset = {0.0f, wide ? -34.0f : -150.0f};
+  // In place before the first touch, not at the next draw.
+  root->ApplyAnchors();
 }
 
 }  // namespace stage_figure

@@ -230,6 +230,7 @@ void UpgradeScreen::Init() {
   if (!instance) instance = this;
   numberOfObjects = 0;
   if (engine::Transform* t = Node("Table")) _table = t->gameObject()->GetComponent<engine::ui::Table>();
+  wallet_.Find(*transform());
   cachedUpgradeHelpers.reserve(powerupPermanent.size() + powerupSingleUse.size());
   FreeUpgradeOffer& offer = FreeUpgradeOffer::Instance();
   if (!offer.IsDayUsedUp(engine().prefs())) setWatchPropType();
@@ -240,8 +241,16 @@ void UpgradeScreen::OnDestroy() {
   if (instance == this) instance = nullptr;
 }
 
+void UpgradeScreen::Hide() {
+  showing_.Clear();
+  UIBaseScreen::Hide();
+}
+
 void UpgradeScreen::Show() {
   UIBaseScreen::Show();
+  showing_.Clear();
+  showing_ += PlayerInfo::Instance().onCoinsChanged.Add([this] { wallet_.Show(); });
+  wallet_.Show();
   FreeUpgradeOffer& offer = FreeUpgradeOffer::Instance();
   // A used offer makes way for a new one on a later visit; an open one stays put.
   if (!offer.canWatch && offer.MayPickNewOffer(engine().prefs())) RefreshWatchType();

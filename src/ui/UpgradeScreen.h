@@ -8,6 +8,7 @@
 #include "pickups/PropType.h"
 #include "progression/PurchaseHandler.h"
 #include "ui/UIBaseScreen.h"
+#include "ui/Wallet.h"
 
 #include <map>
 #include <string>
@@ -89,6 +90,7 @@ class UpgradeScreen : public UIBaseScreen {
 
   void Init() override;
   void Show() override;
+  void Hide() override;
   void OnDestroy() override;
 
   void FillTable();
@@ -110,4 +112,6 @@ class UpgradeScreen : public UIBaseScreen {
   std::vector<UpgradeHelper*> cachedUpgradeHelpers;
   int numberOfObjects = 0;
   std::vector<PropType> watchList_;
+  Wallet wallet_;
+  engine::SubscriptionSet showing_;
 };
