@@ -298,6 +298,9 @@ std::vector<FigurePart> BuildFigure(const FigurePose& p, const FigureLook& look)
     parts.push_back({UnitMesh::Box, knee * T(0, -0.11f * legs, 0) * S(0.09f * limbs, 0.23f * legs, 0.09f * limbs), FigurePaint::Pants});
     parts.push_back({UnitMesh::Box, knee * T(0, -0.235f * legs, 0.035f) * S(0.1f, 0.05f, 0.17f), FigurePaint::Shoes});
   }
+  // Eyes: the turning preview shows at a glance which way the runner faces.
+  for (float side : {-1.0f, 1.0f})
+    parts.push_back({UnitMesh::Box, neck * T(side * 0.045f, 0.115f, 0.094f) * S(0.028f, 0.04f, 0.014f), FigurePaint::Eyes});
   AddHeadwear(parts, neck, look);
   AddExtra(parts, spine, torso, look.extra);
   return parts;

@@ -38,14 +38,14 @@ FigurePose PoseFromAnimation(const engine::Animation* animation);
 // Weighted sum of poses; weights need not add up to one.
 FigurePose BlendPoses(const std::vector<std::pair<FigurePose, float>>& poses);
 
-enum class FigurePaint { Skin, Shirt, Pants, Shoes, Hair, Accent };
+enum class FigurePaint { Skin, Shirt, Pants, Shoes, Hair, Accent, Eyes };
 struct FigurePart {
   UnitMesh mesh;
   engine::Mat4 local;  // in the figure's unit frame
   FigurePaint paint;
 };
 // The parts of the posed figure in a look: the body, then the limbs (five
-// per side, left first), then hair, hat and extra.
+// per side, left first), then the eyes, hair, hat and extra.
 std::vector<FigurePart> BuildFigure(const FigurePose& pose, const FigureLook& look = {});
 
 }  // namespace front

@@ -98,6 +98,7 @@ engine::Color Paint(const FigureLook& look, FigurePaint paint, float alpha) {
     case FigurePaint::Shoes: c = look.shoes; break;
     case FigurePaint::Hair: c = look.hair; break;
     case FigurePaint::Accent: c = look.accent; break;
+    case FigurePaint::Eyes: c = {0.08f, 0.08f, 0.1f, 1.0f}; break;
   }
   c.a = alpha;
   return c;

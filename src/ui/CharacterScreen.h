@@ -43,6 +43,7 @@ class CharacterScreen : public UIBaseScreen {
   int shownOutfit() const { return outfit_; }
   Characters::CharacterType shownCharacter() const;
   float previewYaw() const { return yaw_; }
+  void SetPreviewYaw(float degrees) { yaw_ = degrees; }
 
  private:
   void Step(int delta);

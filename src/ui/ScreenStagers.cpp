@@ -163,9 +163,13 @@ std::vector<std::pair<std::string, Body>>& Table() {
        }},
       {"CharacterScreen",
        [](Stage& s) {
-         // A runner the player does not own yet, in an outfit, a little turned.
+         // A runner the player does not own yet, turned three-quarters to the
+         // camera by the time a two-second screenshot is taken.
          if (!s.ui->PushScreen("CharacterScreen")) return false;
-         if (auto* screen = s.ui->GetScreen<CharacterScreen>("CharacterScreen")) screen->ShowCharacter(2, 1);
+         if (auto* screen = s.ui->GetScreen<CharacterScreen>("CharacterScreen")) {
+           screen->ShowCharacter(3, 0);
+           screen->SetPreviewYaw(120.0f);
+         }
          return true;
        }},
       {"HelmScreen", [](Stage& s) { return s.ui->PushScreen("HelmScreen"); }},
