@@ -5,6 +5,7 @@
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "profile/PlayerInfo.h"
+#include "progression/AchievesManager.h"
 #include "progression/CharacterScreenManager.h"
 #include "progression/CharacterThemes.h"
 #include "progression/FreeUpgradeOffer.h"
@@ -20,14 +21,17 @@ PurchasePrice InCurrency(int amount, bool coins, bool keys) {
   return {amount, PurchasePrice::Currency::none};
 }
 
-// The owned characters, for the achievement that counts them.
+// The owned characters, for the statistic and the achievements that count them.
 void CountOwnedCharacters(PlayerInfo& profile) {
   const Characters& catalogue = Characters::Instance();
   if (!catalogue.characterData) return;
   int owned = 0;
   for (const auto& [type, model] : *catalogue.characterData)
     if (profile.IsCollectionComplete(type)) ++owned;
+  if (profile.stats().Get(Stat::OwnCharacters) == owned) return;
   profile.stats().Set(Stat::OwnCharacters, owned);
+  AchievesManager& achieves = AchievesManager::Instance();
+  for (AchieveType t : {AchieveType::Partner, AchieveType::party, AchieveType::team}) achieves.DidAchivements(t, owned);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // the missions hear, and that a refused purchase changes nothing.
 #include "ProgressionFixture.h"
 
+#include "progression/AchievesManager.h"
 #include "progression/CharacterScreenManager.h"
 #include "progression/FreeUpgradeOffer.h"
 #include "progression/HelmetThemes.h"
@@ -86,6 +87,7 @@ TEST_F(Purchases, BuyingAddsTheWholePriceInTokensAndCountsOwnedCharacters) {
   EXPECT_EQ(profile.GetCollectedSymbols(C::maple), 130);
   EXPECT_TRUE(profile.IsCollectionComplete(C::maple));
   EXPECT_EQ(profile.stats().Get(Stat::OwnCharacters), 2) << "rowan is free, maple bought";
+  EXPECT_EQ(AchievesManager::Instance().LastReported(AchieveType::Partner), 2);
 }
 
 TEST_F(Purchases, TheCharactersMissionTargetIsReportedForCoinsOnly) {
