@@ -1,5 +1,7 @@
 #include "progression/Color32.h"
 
+#include "profile/SaveText.h"
+
 #include <charconv>
 #include <vector>
 
@@ -18,14 +20,7 @@ uint8_t Byte(const std::string& part) {
 }  // namespace
 
 Color32 Color32::Parse(const std::string& text) {
-  std::vector<std::string> parts;
-  size_t start = 0;
-  for (;;) {
-    size_t at = text.find(',', start);
-    parts.push_back(text.substr(start, at == std::string::npos ? std::string::npos : at - start));
-    if (at == std::string::npos) break;
-    start = at + 1;
-  }
+  std::vector<std::string> parts = SaveText::Split(text, ',');
   if (parts.size() < 4) return {};
   return {Byte(parts[0]), Byte(parts[1]), Byte(parts[2]), Byte(parts[3])};
 }

@@ -67,11 +67,15 @@ TEST_F(Purchases, CharactersAndOutfitsByCurrency) {
     EXPECT_EQ(Buy(c.character, c.outfit), c.bought);
     EXPECT_EQ(profile.amountOfCoins(), c.coinsAfter);
     EXPECT_EQ(profile.amountOfKeys(), c.keysAfter);
-    if (c.spent != TaskTarget::none) EXPECT_GT(Reported(c.spent), 0);
+    if (c.spent != TaskTarget::none) {
+      EXPECT_GT(Reported(c.spent), 0);
+    }
     EXPECT_EQ(Reported(TaskTarget::SpendCoin) + Reported(TaskTarget::SpendKeys) > 0, c.bought);
     if (!c.bought) {
       EXPECT_EQ(profile.GetCollectedSymbols(c.character), tokens);
-      if (c.outfit > 0) EXPECT_FALSE(profile.IsThemeUnlockedForCharacter(c.character, c.outfit));
+      if (c.outfit > 0) {
+        EXPECT_FALSE(profile.IsThemeUnlockedForCharacter(c.character, c.outfit));
+      }
     }
   }
   EXPECT_TRUE(profile.IsCollectionComplete(C::maple));
