@@ -127,7 +127,7 @@ void UpgradeHelper::SetupTiers() {
         engine::GameObject* go = engine().scene().CreateObject(name, tiers);
         auto* s = go->AddComponent<engine::ui::Sprite>();
         s->spriteName = filledSlot ? "up2" : "up1";
-        s->size = {34.0f, 18.0f};
+        s->size = {30.0f, 16.0f};
         s->pivot = engine::ui::Pivot::BottomLeft;
         s->depth = filledSlot ? 13 : 12;
         s->color = filledSlot ? engine::Color{1.0f, 0.82f, 0.2f, 1.0f} : engine::Color{1.0f, 1.0f, 1.0f, 0.25f};
