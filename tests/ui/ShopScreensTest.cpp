@@ -13,6 +13,7 @@
 #include "progression/UpgradePrices.h"
 #include "ui/CharacterScreen.h"
 #include "ui/HelmScreen.h"
+#include "ui/NotificationSystem.h"
 #include "ui/SaveMePopup.h"
 #include "ui/UpgradeScreen.h"
 
@@ -207,4 +208,20 @@ TEST_F(Shops, BuyingABoxOpensTheCelebration) {
   shop->Row(PropType::chest)->transform()->FindDeep("BuyButton")->gameObject()->GetComponent<BuyButtonIngame>()->OnClick();
   EXPECT_EQ(RewardManager::rewardsToUnlockCount(), pending + 1);
   EXPECT_EQ(Popup(), "CelebrationPopup");
+}
+
+TEST_F(Shops, TheMenuBadgeCountsWhatCanBeBoughtNow) {
+  NotificationSystem& badges = NotificationSystem::Instance();
+  profile().SetAmountOfCoins(0);
+  profile().SetAmountOfKeys(0);
+  EXPECT_EQ(badges.PurchasableCharacters(), 0);
+  EXPECT_EQ(badges.PurchasableUpgrades(), 0);
+  const UpgradePrice* shield = UpgradePriceList::Instance().Find(PropType::shield);
+  int cheapest = std::min(shield->getPrice(1), CharacterThemes::Instance().GetThemeForCharacter(C::rowan, 1)->price);
+  profile().SetAmountOfCoins(cheapest);
+  EXPECT_GT(badges.PurchasableCharacters() + badges.PurchasableUpgrades(), 0);
+  ui->PushScreen("CharacterScreen");
+  ui->PushScreen("FrontUI");  // back to the menu, which shows its badges again
+  engine::Transform* icon = ui->GetScreenFromCache("FrontUI")->transform()->FindDeep("NotificationIcon");
+  EXPECT_TRUE(icon->gameObject()->activeSelf());
 }
