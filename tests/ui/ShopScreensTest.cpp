@@ -225,3 +225,29 @@ TEST_F(Shops, TheMenuBadgeCountsWhatCanBeBoughtNow) {
   engine::Transform* icon = ui->GetScreenFromCache("FrontUI")->transform()->FindDeep("NotificationIcon");
   EXPECT_TRUE(icon->gameObject()->activeSelf());
 }
+
+TEST_F(Shops, ADoubleTapOnTheFreeUpgradeGrantsItOnce) {
+  FreeUpgradeOffer::Instance().today = [] { return std::string("2026-12-25"); };
+  ASSERT_TRUE(Tap("FrontUI", "ShopButton"));
+  auto* shop = ui->GetScreen<UpgradeScreen>("UpgradesUI_shop");
+  FreeUpgradeOffer& offer = FreeUpgradeOffer::Instance();
+  ASSERT_TRUE(offer.canWatch);
+  PropType type = offer.currentWatchType;
+  auto* watch = shop->Row(type)->transform()->FindDeep("WatchButton")->gameObject()->GetComponent<BuyButtonIngame>();
+  ads().standIn.reportAfter = 0.5f;  // the video plays for a while
+  int shown = ads().standIn.rewardedShown;
+  watch->OnClick();
+  EXPECT_TRUE(watch->purchaseInProgress());
+  watch->OnClick();
+  Seconds(1.0);
+  EXPECT_EQ(ads().standIn.rewardedShown, shown + 1);
+  EXPECT_EQ(profile().GetCurrentTier(type), 1);
+  EXPECT_FALSE(watch->purchaseInProgress());
+  // A video closed early grants nothing and frees the button.
+  ads().standIn.watched = false;
+  offer.canWatch = true;
+  watch->OnClick();
+  Seconds(1.0);
+  EXPECT_EQ(profile().GetCurrentTier(type), 1);
+  EXPECT_FALSE(watch->purchaseInProgress());
+}
