@@ -51,6 +51,10 @@ void CharacterScreen::Init() {
     if (auto* b = t ? t->gameObject()->GetComponent<engine::ui::TouchArea>() : nullptr)
       listeners += b->onClick.Add([this, i] { ShowCharacter(index_, i); });
   }
+  // A runner chosen elsewhere (an unlock, a reward) is the one shown next time.
+  listeners += CharacterScreenManager::Instance()._onCharacterSelected.Add([this] {
+    if (!isActive) forceCenterOnCurrentlySelectedCharacter = true;
+  });
 }
 
 void CharacterScreen::Show() {
