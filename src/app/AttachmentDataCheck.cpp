@@ -57,14 +57,14 @@ void CheckHelmets(const engine::Resources& resources, std::vector<std::string>& 
   for (size_t i = 1; i < common::EnumCount<Helmets::HelmType>(); ++i) {
     auto type = static_cast<Helmets::HelmType>(i);
     std::string name(common::EnumName(type));
-    if (!Helmets::helmData.count(type)) problems.push_back(name + " has no helmet record");
-    if (std::find(Helmets::helmOrder.begin(), Helmets::helmOrder.end(), type) == Helmets::helmOrder.end())
+    if (!Helmets::Instance().helmData.count(type)) problems.push_back(name + " has no helmet record");
+    if (std::find(Helmets::Instance().helmOrder.begin(), Helmets::Instance().helmOrder.end(), type) == Helmets::Instance().helmOrder.end())
       problems.push_back(name + " is not in the display order");
   }
   std::set<HelmetThemes::ThemeIdentifier> ids;
-  for (const auto& [helmet, themes] : HelmetThemes::helmetThemes) {
+  for (const auto& [helmet, themes] : HelmetThemes::Instance().helmetThemes) {
     std::string name(common::EnumName(helmet));
-    if (!Helmets::helmData.count(helmet)) problems.push_back(name + " has themes but no helmet record");
+    if (!Helmets::Instance().helmData.count(helmet)) problems.push_back(name + " has themes but no helmet record");
     if (themes.size() > 2) problems.push_back(name + " has more than two themes");
     for (size_t i = 0; i < themes.size(); ++i) {
       const auto& t = themes[i];

@@ -12,6 +12,7 @@
 #include "progression/AchievementStore.h"
 #include "progression/Chest.h"
 #include "progression/TasksData.h"
+#include "app/CharacterDataCheck.h"
 #include "track/TrackDataCheck.h"
 #include "ui/UiComponents.h"
 
@@ -67,6 +68,7 @@ DataCheck::Result DataCheck::Run(const engine::Resources& resources) const {
 void RegisterAllDataChecks(DataCheck& check) {
   RegisterTrackDataChecks(check);
   RegisterAttachmentDataChecks(check);
+  RegisterCharacterDataChecks(check);
   // Screen and popup templates: every node's type and settings.
   check.Register("Prefabs/", [](const std::string& text, std::vector<std::string>& problems) {
     for (const std::string& p : engine::ui::Templates::Check(text)) problems.push_back(p);

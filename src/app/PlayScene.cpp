@@ -5,6 +5,7 @@
 #include "app/ProgressionSetup.h"
 #include "app/RunSummary.h"
 #include "character/Character.h"
+#include "character/CharacterLook.h"
 #include "character/GameCamera.h"
 #include "engine/Animation.h"
 #include "engine/Camera.h"
@@ -14,6 +15,7 @@
 #include "common/LanguageKey.h"
 #include "common/Strings.h"
 #include "pickups/AttachmentCatalogues.h"
+#include "progression/CharacterCatalogLink.h"
 #include "run/CharacterStats.h"
 #include "run/Game.h"
 #include "run/SoundManager.h"
@@ -124,6 +126,8 @@ void BuildPlayScene(engine::Engine& engine, const Options& options) {
   TrackDatas::Instance().isTutorialCompleted = [] { return PlayerInfo::Instance().tutorialCompleted(); };
   engine::Scene& scene = engine.scene();
   LoadAttachmentCatalogues();
+  LoadCharacterCatalogues(engine.resources());
+  CharacterLooks::Instance().LoadFile(engine.resources());
   AddCamera(scene);
   AddTrack(engine);
   AddCharacter(scene);

@@ -2,6 +2,8 @@
 // centre line each frame.
 #include "character/Character.h"
 
+#include "character/CharacterLook.h"
+
 #include "character/CharacterColliderTrigger.h"
 #include "character/CharacterRendering.h"
 #include "character/GameCamera.h"
@@ -124,6 +126,7 @@ void Character::Awake() {
     mat->colors["pants"] = {0.18f, 0.26f, 0.6f, 1.0f};
     mat->colors["hair"] = {0.85f, 0.12f, 0.1f, 1.0f};
     r->SetSharedMaterial(mat);
+    m->AddComponent<FigureStyle>();
     auto* anim = m->AddComponent<engine::Animation>();
     for (const ClipEntry& c : kClips) anim->AddClip(c.name, c.length, c.loop);
     // The car bone: its capsule takes the hits while the car is shown.

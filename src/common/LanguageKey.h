@@ -147,7 +147,71 @@ namespace common {
   X(ChooseSkill) \
   X(UseSkill) \
   X(SkillChosen) \
-  X(SkillHint)
+  X(SkillHint) \
+  X(OutfitTitleDefault) \
+  X(OutfitUnlockDefault) \
+  X(PowerupSprint) \
+  X(PowerupShield) \
+  X(PowerupMagnet) \
+  X(PowerupDoubleScore) \
+  X(PowerupSkill) \
+  X(PowerupMysteryBox) \
+  X(PowerupMysteryBoxDescription) \
+  X(PowerupScoreBooster) \
+  X(PowerupHeadStart) \
+  X(PowerupHelmet) \
+  X(CharRowan) \
+  X(CharMaple) \
+  X(CharFlint) \
+  X(CharJuniper) \
+  X(CharBasalt) \
+  X(CharAspen) \
+  X(CharCinder) \
+  X(CharWillow) \
+  X(CharQuarry) \
+  X(CharBirch) \
+  X(CharSleet) \
+  X(CharHazel) \
+  X(CharEmber) \
+  X(OutfitOwnLook) \
+  X(OutfitTrail) \
+  X(OutfitNight) \
+  X(OutfitFrost) \
+  X(OutfitGold) \
+  X(OutfitCanopy) \
+  X(OutfitEmberglow) \
+  X(OutfitStorm) \
+  X(UnlockWithCoins) \
+  X(UnlockWithGems) \
+  X(UnlockWithTokens) \
+  X(CharactersTitle) \
+  X(HelmetsTitle) \
+  X(ShopTitle) \
+  X(Buy) \
+  X(Select) \
+  X(Selected) \
+  X(TryIt) \
+  X(Locked) \
+  X(FreeByVideo) \
+  X(Owned) \
+  X(Equip) \
+  X(Equipped) \
+  X(NotEnoughCoinsTitle) \
+  X(NotEnoughGemsTitle) \
+  X(NotEnoughCurrencyText) \
+  X(QuickCoinsTitle) \
+  X(QuickCoinsText) \
+  X(UPGRADES_TITLE) \
+  X(UPGRADES_DESCRIPTION) \
+  X(UPGRADE_SCREEN_SINGLE_USE) \
+  X(PROP_DESCRIPTION) \
+  X(UPGRADES_HELPER_MYSTERY_BOX) \
+  X(UPGRADES_HELPER_YOU_HAVE) \
+  X(MaxLevel) \
+  X(FreeUpgrade) \
+  X(HelmNormal) \
+  X(HelmDescription) \
+  X(OutfitNeedsRunner)
 
 enum class LanguageKey {
 #define RUNNER_LANGUAGE_KEY_ENUM(name) name,

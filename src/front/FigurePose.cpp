@@ -42,6 +42,75 @@ FigurePose RunPose(float p) {
   return f;
 }
 
+void AddHeadwear(std::vector<FigurePart>& parts, const Mat4& neck, const FigureLook& look) {
+  auto add = [&](UnitMesh m, const Mat4& at, FigurePaint paint) { parts.push_back({m, neck * at, paint}); };
+  switch (look.hairStyle) {
+    case FigureHair::Short: add(UnitMesh::Box, T(0, 0.19f, -0.01f) * S(0.2f, 0.06f, 0.2f), FigurePaint::Hair); break;
+    case FigureHair::Long:
+      add(UnitMesh::Box, T(0, 0.19f, -0.01f) * S(0.21f, 0.06f, 0.21f), FigurePaint::Hair);
+      add(UnitMesh::Box, T(0, 0.06f, -0.09f) * S(0.22f, 0.26f, 0.05f), FigurePaint::Hair);
+      break;
+    case FigureHair::Ponytail:
+      add(UnitMesh::Box, T(0, 0.19f, -0.01f) * S(0.21f, 0.06f, 0.21f), FigurePaint::Hair);
+      add(UnitMesh::Box, T(0, 0.1f, -0.13f) * Rx(-25.0f) * S(0.06f, 0.18f, 0.06f), FigurePaint::Hair);
+      break;
+    case FigureHair::Spiky:
+      for (int k = -1; k <= 1; ++k)
+        add(UnitMesh::Box, T(0.06f * static_cast<float>(k), 0.21f, -0.01f) * Rz(-18.0f * static_cast<float>(k)) *
+                               Rx(-15.0f) * S(0.06f, 0.11f, 0.12f),
+            FigurePaint::Hair);
+      break;
+    case FigureHair::Bun:
+      add(UnitMesh::Box, T(0, 0.19f, -0.01f) * S(0.2f, 0.05f, 0.2f), FigurePaint::Hair);
+      add(UnitMesh::Sphere, T(0, 0.23f, -0.07f) * S(0.1f, 0.1f, 0.1f), FigurePaint::Hair);
+      break;
+    case FigureHair::Bald: break;
+  }
+  switch (look.hat) {
+    case FigureHat::None: break;
+    case FigureHat::Cap:
+      add(UnitMesh::Box, T(0, 0.2f, -0.01f) * S(0.21f, 0.05f, 0.21f), FigurePaint::Accent);
+      // The brim shows at a glance which way the runner faces.
+      add(UnitMesh::Box, T(0, 0.18f, 0.12f) * S(0.16f, 0.025f, 0.09f), FigurePaint::Accent);
+      break;
+    case FigureHat::HardHat:
+      add(UnitMesh::Sphere, T(0, 0.19f, 0) * S(0.24f, 0.15f, 0.24f), FigurePaint::Accent);
+      add(UnitMesh::Box, T(0, 0.17f, 0.01f) * S(0.27f, 0.02f, 0.28f), FigurePaint::Accent);
+      add(UnitMesh::Box, T(0, 0.21f, 0.12f) * S(0.06f, 0.045f, 0.03f), FigurePaint::Shoes);
+      break;
+    case FigureHat::Beanie:
+      add(UnitMesh::Sphere, T(0, 0.18f, -0.005f) * S(0.225f, 0.15f, 0.225f), FigurePaint::Accent);
+      add(UnitMesh::Sphere, T(0, 0.265f, 0) * S(0.06f, 0.06f, 0.06f), FigurePaint::Shoes);
+      break;
+    case FigureHat::Hood:
+      add(UnitMesh::Box, T(0, 0.12f, -0.045f) * S(0.25f, 0.25f, 0.18f), FigurePaint::Accent);
+      break;
+    case FigureHat::Cowboy:
+      add(UnitMesh::Box, T(0, 0.18f, 0) * S(0.38f, 0.02f, 0.36f), FigurePaint::Accent);
+      add(UnitMesh::Box, T(0, 0.225f, 0) * S(0.19f, 0.08f, 0.19f), FigurePaint::Accent);
+      break;
+    case FigureHat::Headband:
+      add(UnitMesh::Box, T(0, 0.15f, 0) * S(0.215f, 0.035f, 0.215f), FigurePaint::Accent);
+      break;
+  }
+}
+
+void AddExtra(std::vector<FigurePart>& parts, const Mat4& spine, float torso, FigureExtra extra) {
+  switch (extra) {
+    case FigureExtra::None: break;
+    case FigureExtra::Backpack:
+      parts.push_back({UnitMesh::Box, spine * T(0, 0.15f, -0.08f - 0.085f * torso) * S(0.22f * torso, 0.22f, 0.1f), FigurePaint::Accent});
+      break;
+    case FigureExtra::Scarf:
+      parts.push_back({UnitMesh::Box, spine * T(0, 0.28f, 0) * S(0.2f * torso, 0.05f, 0.19f * torso), FigurePaint::Accent});
+      parts.push_back({UnitMesh::Box, spine * T(0.05f, 0.21f, -0.1f * torso) * Rx(20.0f) * S(0.05f, 0.14f, 0.03f), FigurePaint::Accent});
+      break;
+    case FigureExtra::Cape:
+      parts.push_back({UnitMesh::Box, spine * T(0, 0.09f, -0.095f * torso) * Rx(12.0f) * S(0.3f * torso, 0.36f, 0.02f), FigurePaint::Accent});
+      break;
+  }
+}
+
 }  // namespace
 
 FigureMotion MotionForClip(const std::string& clipName) {
@@ -199,34 +268,41 @@ FigurePose PoseFromAnimation(const engine::Animation* animation) {
   return BlendPoses(poses);
 }
 
-std::vector<FigurePart> BuildFigure(const FigurePose& p) {
+std::vector<FigurePart> BuildFigure(const FigurePose& p, const FigureLook& look) {
   std::vector<FigurePart> parts;
-  parts.reserve(16);
-  // Proportions of a sturdy cartoon runner: big head, short legs.
-  const float hipY = 0.0f;  // pelvis at mid height; feet at -0.5
+  parts.reserve(24);
+  // Proportions of a sturdy cartoon runner: big head, short legs. A look
+  // scales the build; longer legs lift the pelvis so the feet stay down.
+  const float legs = look.legs, limbs = look.limbs, torso = look.torso, head = look.head;
+  const float hipY = 0.47f * (legs - 1.0f);  // pelvis at mid height; feet at -0.5
+  // The whole figure grows from its feet.
+  Mat4 figure = T(0, -0.5f, 0) * S(look.height, look.height, look.height) * T(0, 0.5f, 0);
   // The root pivots at the pelvis; a somersault turns about the waist.
-  Mat4 root = T(p.rootOffset.x, hipY + p.rootOffset.y, p.rootOffset.z) * Ry(p.rootYaw) * Rz(p.rootRoll) *
+  Mat4 root = figure * T(p.rootOffset.x, hipY + p.rootOffset.y, p.rootOffset.z) * Ry(p.rootYaw) * Rz(p.rootRoll) *
               T(0, 0.08f, 0) * Rx(p.rootPitch) * T(0, -0.08f, 0);
-  parts.push_back({UnitMesh::Box, root * T(0, 0.02f, 0) * S(0.26f, 0.1f, 0.16f), FigurePaint::Pants});
+  parts.push_back({UnitMesh::Box, root * T(0, 0.02f, 0) * S(0.26f * torso, 0.1f, 0.16f * torso), FigurePaint::Pants});
   Mat4 spine = root * T(0, 0.06f, 0) * Rx(p.spinePitch);
-  parts.push_back({UnitMesh::Box, spine * T(0, 0.14f, 0) * S(0.3f, 0.28f, 0.17f), FigurePaint::Shirt});
-  Mat4 neck = spine * T(0, 0.29f, 0) * Rx(p.headPitch);
+  parts.push_back({UnitMesh::Box, spine * T(0, 0.14f, 0) * S(0.3f * torso, 0.28f, 0.17f * torso), FigurePaint::Shirt});
+  Mat4 neck = spine * T(0, 0.29f, 0) * Rx(p.headPitch) * S(head, head, head);
   parts.push_back({UnitMesh::Sphere, neck * T(0, 0.1f, 0) * S(0.2f, 0.21f, 0.2f), FigurePaint::Skin});
-  parts.push_back({UnitMesh::Box, neck * T(0, 0.19f, -0.01f) * S(0.2f, 0.06f, 0.2f), FigurePaint::Hair});
-  // A cap brim shows at a glance which way the runner faces.
-  parts.push_back({UnitMesh::Box, neck * T(0, 0.175f, 0.12f) * S(0.16f, 0.025f, 0.09f), FigurePaint::Hair});
   for (int i = 0; i < 2; ++i) {
     float side = i == 0 ? -1.0f : 1.0f;
-    Mat4 shoulder = spine * T(side * 0.19f, 0.25f, 0) * Rz(-side * p.shoulderRoll[i]) * Rx(-p.shoulderPitch[i]);
-    parts.push_back({UnitMesh::Box, shoulder * T(0, -0.075f, 0) * S(0.08f, 0.16f, 0.08f), FigurePaint::Shirt});
+    Mat4 shoulder =
+        spine * T(side * 0.19f * torso, 0.25f, 0) * Rz(-side * p.shoulderRoll[i]) * Rx(-p.shoulderPitch[i]);
+    parts.push_back({UnitMesh::Box, shoulder * T(0, -0.075f, 0) * S(0.08f * limbs, 0.16f, 0.08f * limbs), FigurePaint::Shirt});
     Mat4 elbow = shoulder * T(0, -0.15f, 0) * Rx(-p.elbow[i]);
-    parts.push_back({UnitMesh::Box, elbow * T(0, -0.07f, 0) * S(0.07f, 0.15f, 0.07f), FigurePaint::Skin});
-    Mat4 hip = root * T(side * 0.08f, 0, 0) * Rz(-side * p.hipRoll[i]) * Rx(-p.hipPitch[i]);
-    parts.push_back({UnitMesh::Box, hip * T(0, -0.12f, 0) * S(0.11f, 0.25f, 0.11f), FigurePaint::Pants});
-    Mat4 knee = hip * T(0, -0.24f, 0) * Rx(p.knee[i]);
-    parts.push_back({UnitMesh::Box, knee * T(0, -0.11f, 0) * S(0.09f, 0.23f, 0.09f), FigurePaint::Pants});
-    parts.push_back({UnitMesh::Box, knee * T(0, -0.235f, 0.035f) * S(0.1f, 0.05f, 0.17f), FigurePaint::Shoes});
+    parts.push_back({UnitMesh::Box, elbow * T(0, -0.07f, 0) * S(0.07f * limbs, 0.15f, 0.07f * limbs), FigurePaint::Skin});
+    Mat4 hip = root * T(side * 0.08f * torso, 0, 0) * Rz(-side * p.hipRoll[i]) * Rx(-p.hipPitch[i]);
+    parts.push_back({UnitMesh::Box, hip * T(0, -0.12f * legs, 0) * S(0.11f * limbs, 0.25f * legs, 0.11f * limbs), FigurePaint::Pants});
+    Mat4 knee = hip * T(0, -0.24f * legs, 0) * Rx(p.knee[i]);
+    parts.push_back({UnitMesh::Box, knee * T(0, -0.11f * legs, 0) * S(0.09f * limbs, 0.23f * legs, 0.09f * limbs), FigurePaint::Pants});
+    parts.push_back({UnitMesh::Box, knee * T(0, -0.235f * legs, 0.035f) * S(0.1f, 0.05f, 0.17f), FigurePaint::Shoes});
   }
+  // Eyes: the turning preview shows at a glance which way the runner faces.
+  for (float side : {-1.0f, 1.0f})
+    parts.push_back({UnitMesh::Box, neck * T(side * 0.045f, 0.115f, 0.094f) * S(0.028f, 0.04f, 0.014f), FigurePaint::Eyes});
+  AddHeadwear(parts, neck, look);
+  AddExtra(parts, spine, torso, look.extra);
   return parts;
 }
 

@@ -3,6 +3,7 @@
 // tested headless. A figure is one unit tall, feet at y = -0.5, facing +z.
 #pragma once
 
+#include "character/CharacterLook.h"
 #include "engine/Math.h"
 #include "front/MeshBuilder.h"
 
@@ -37,13 +38,14 @@ FigurePose PoseFromAnimation(const engine::Animation* animation);
 // Weighted sum of poses; weights need not add up to one.
 FigurePose BlendPoses(const std::vector<std::pair<FigurePose, float>>& poses);
 
-enum class FigurePaint { Skin, Shirt, Pants, Shoes, Hair };
+enum class FigurePaint { Skin, Shirt, Pants, Shoes, Hair, Accent, Eyes };
 struct FigurePart {
   UnitMesh mesh;
   engine::Mat4 local;  // in the figure's unit frame
   FigurePaint paint;
 };
-// The parts of the posed figure.
-std::vector<FigurePart> BuildFigure(const FigurePose& pose);
+// The parts of the posed figure in a look: the body, then the limbs (five
+// per side, left first), then the eyes, hair, hat and extra.
+std::vector<FigurePart> BuildFigure(const FigurePose& pose, const FigureLook& look = {});
 
 }  // namespace front

@@ -68,24 +68,40 @@ struct Gatherer {
   }
 };
 
-engine::Color Paint(const engine::Renderer& r, FigurePaint paint) {
+// The figure's look: its FigureStyle's, else the plain figure painted from
+// the renderer's material (a staged figure without a character).
+FigureLook LookOf(const engine::Renderer& r) {
+  if (const auto* style = r.gameObject()->GetComponent<FigureStyle>()) return style->look;
+  FigureLook look;
   const engine::Material* m = r.sharedMaterial();
-  auto pick = [&](const char* key, engine::Color fallback) {
-    if (m) {
-      auto it = m->colors.find(key);
-      if (it != m->colors.end()) return it->second;
-    }
-    return fallback;
+  auto pick = [&](const char* key, engine::Color& out) {
+    if (!m) return;
+    auto it = m->colors.find(key);
+    if (it != m->colors.end()) out = it->second;
   };
-  engine::Color shirt = r.EffectiveColor();
+  look.shirt = r.EffectiveColor();
+  pick("skin", look.skin);
+  pick("pants", look.pants);
+  pick("shoes", look.shoes);
+  look.hair = look.accent = {0.85f, 0.15f, 0.12f, 1.0f};
+  pick("hair", look.hair);
+  pick("hair", look.accent);
+  return look;
+}
+
+engine::Color Paint(const FigureLook& look, FigurePaint paint, float alpha) {
+  engine::Color c = look.shirt;
   switch (paint) {
-    case FigurePaint::Skin: return pick("skin", {0.96f, 0.76f, 0.6f, shirt.a});
-    case FigurePaint::Shirt: return shirt;
-    case FigurePaint::Pants: return pick("pants", {0.16f, 0.25f, 0.55f, shirt.a});
-    case FigurePaint::Shoes: return pick("shoes", {0.95f, 0.95f, 0.95f, shirt.a});
-    case FigurePaint::Hair: return pick("hair", {0.85f, 0.15f, 0.12f, shirt.a});
+    case FigurePaint::Skin: c = look.skin; break;
+    case FigurePaint::Shirt: c = look.shirt; break;
+    case FigurePaint::Pants: c = look.pants; break;
+    case FigurePaint::Shoes: c = look.shoes; break;
+    case FigurePaint::Hair: c = look.hair; break;
+    case FigurePaint::Accent: c = look.accent; break;
+    case FigurePaint::Eyes: c = {0.08f, 0.08f, 0.1f, 1.0f}; break;
   }
-  return shirt;
+  c.a = alpha;
+  return c;
 }
 
 // A soft dark disc on whatever is below the runner: without it a jump and a
@@ -149,8 +165,9 @@ void AddRenderer(Gatherer& g, const engine::Renderer& r, float realSeconds) {
     case engine::MeshKind::Figure: {
       const engine::Animation* anim = r.gameObject()->GetComponentInParent<engine::Animation>();
       Mat4 figure = glm::scale(base, Vec3(size.y));
-      for (const FigurePart& part : BuildFigure(PoseFromAnimation(anim)))
-        g.Add(part.mesh, figure * part.local, Paint(r, part.paint), emission, fading, blended);
+      const FigureLook look = LookOf(r);
+      for (const FigurePart& part : BuildFigure(PoseFromAnimation(anim), look))
+        g.Add(part.mesh, figure * part.local, Paint(look, part.paint, color.a), emission, fading, blended);
       if (r.castShadows) AddBlobShadow(g, r, Vec3(base * engine::Vec4(0.0f, -0.5f * size.y, 0.0f, 1.0f)), size.y);
       return;
     }

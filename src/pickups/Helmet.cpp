@@ -100,7 +100,7 @@ bool Helmet::BuildSelection(std::vector<HelmetSelection> selector) {
 
 std::vector<Helmet::HelmetSelection> Helmet::SelectorFromCatalogue() {
   std::vector<HelmetSelection> out;
-  for (const auto& [kind, helm] : Helmets::helmData) {
+  for (const auto& [kind, helm] : Helmets::Instance().helmData) {
     HelmetSelection s;
     s.helmType = kind;
     s.helmetPrefab = helm.helmModelName;

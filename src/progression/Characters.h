@@ -1,14 +1,27 @@
-// The character enumerations. Values are exchanged as integers; the names are
-// the keys of the character catalogue ("Characters/data") and are stored in
-// the save file, so a shipped name never changes.
+// The characters: their enumerations and the catalogue ("Characters/data")
+// that gives each playable character its name, price, unlock rule and place
+// in the selection list. Values are exchanged as integers; the names are the
+// keys of the catalogue and are stored in the save file, so a shipped name
+// never changes.
 //
-// Stand-in: the character catalogue work adds the catalogue (models, prices,
-// order) to this class; the profile only needs the kinds and their names.
+// The catalogue is one per engine, filled once at start-up and only read
+// afterwards.
 #pragma once
 
+#include "common/LanguageKey.h"
+#include "progression/TaskTarget.h"
+
 #include <array>
+#include <map>
+#include <optional>
 #include <span>
+#include <string>
 #include <string_view>
+#include <vector>
+
+namespace engine {
+class Resources;
+}
 
 class Characters {
  public:
@@ -30,6 +43,41 @@ class Characters {
     ember = 13,
   };
   enum class UnlockType : int { free = 0, symbols = 1, coins = 2, keys = 3 };
+
+  struct Model {
+    common::LanguageKey name = common::LanguageKey::None;
+    std::string modelName;
+    int Price = 0;  // tokens that make it owned; also its price in coins or keys
+    UnlockType unlockType = UnlockType::free;
+    std::string scrollSprite2dName;
+    std::string symbolName;
+    std::string symbolSprite2dName;
+    TaskTarget taskTargetKey = TaskTarget::none;  // reported once when bought with coins
+    int order = 0;                                // place in the selection list, 0-based
+    int sex = 0;
+
+    // Nothing for an empty text, one that is not an object, or an empty object.
+    static std::optional<Model> Parse(const std::string& text);
+    std::string ToJson() const;
+  };
+
+  static constexpr const char* kResource = "Characters/data";
+
+  // The engine's catalogue.
+  static Characters& Instance();
+
+  // False, keeping what was loaded before, for a missing or empty resource,
+  // a text that is not an object, or an object without members.
+  bool LoadFile(const engine::Resources& resources);
+  bool LoadText(const std::string& text);
+  // The catalogue in the resource's form (authoring).
+  std::optional<std::string> SaveText() const;
+
+  // Absent until a load succeeds.
+  std::optional<std::map<CharacterType, Model>> characterData;
+  std::vector<CharacterType> characterOrder;
+
+  const Model* Find(CharacterType character) const;
 };
 
 inline constexpr std::array<std::string_view, 14> kCharacterTypeNames{

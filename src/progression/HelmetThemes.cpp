@@ -12,7 +12,6 @@
 
 using nlohmann::json;
 
-std::map<Helmets::HelmType, std::vector<HelmetThemes::HelmetTheme>> HelmetThemes::helmetThemes;
 
 namespace {
 
@@ -86,6 +85,7 @@ bool HelmetThemes::Load() {
 }
 
 bool HelmetThemes::LoadFrom(const std::optional<std::string>& text) {
+  auto& helmetThemes = Instance().helmetThemes;
   helmetThemes.clear();
   if (!text || text->empty()) return false;
   json doc = json::parse(*text, nullptr, false);
@@ -106,9 +106,11 @@ bool HelmetThemes::LoadFrom(const std::optional<std::string>& text) {
   return true;
 }
 
-bool HelmetThemes::DoesHelmHaveThemes(Helmets::HelmType helmet) { return helmetThemes.count(helmet) != 0; }
+bool HelmetThemes::DoesHelmHaveThemes(Helmets::HelmType helmet) {
+  auto& helmetThemes = Instance().helmetThemes; return helmetThemes.count(helmet) != 0; }
 
 const std::vector<HelmetThemes::HelmetTheme>* HelmetThemes::ThemesOf(Helmets::HelmType helmet) {
+  auto& helmetThemes = Instance().helmetThemes;
   auto it = helmetThemes.find(helmet);
   return it == helmetThemes.end() ? nullptr : &it->second;
 }
@@ -160,6 +162,7 @@ bool HelmetThemes::ValidateUIOrder(Helmets::HelmType helmet) {
 }
 
 bool HelmetThemes::VerifyData() {
+  auto& helmetThemes = Instance().helmetThemes;
   bool ok = true;
   for (const auto& [helmet, themes] : helmetThemes) ok = ValidateUIOrder(helmet) && ok;
   return ok;

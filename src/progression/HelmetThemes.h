@@ -46,13 +46,17 @@ class HelmetThemes {
     std::string ToJson() const;
   };
 
-  static std::map<Helmets::HelmType, std::vector<HelmetTheme>> helmetThemes;
+  static HelmetThemes& Instance();  // the engine's catalogue
+  // Per helmet, in theme-index order (index i >= 1 is entry i - 1).
+  std::map<Helmets::HelmType, std::vector<HelmetTheme>> helmetThemes;
 
   static bool Load();
   static bool LoadFrom(const std::optional<std::string>& text);
   static bool DoesHelmHaveThemes(Helmets::HelmType helmet);
   static const std::vector<HelmetTheme>* ThemesOf(Helmets::HelmType helmet);
   static ThemeIdentifier GetThemeIdentifier(Helmets::HelmType helmet, int tIndex);
+  // The theme at a theme index (1-based); null outside the list.
+  static const HelmetTheme* ThemeAt(Helmets::HelmType helmet, int themeIndex);
   static std::string GetHelmPowerName(Helmets::HelmType helmet, HelmAbility power);
   // Authoring checks: a UIOrder slot used twice by one helmet's themes.
   static bool ValidateUIOrder(Helmets::HelmType helmet);

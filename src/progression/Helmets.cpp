@@ -10,8 +10,6 @@
 
 using nlohmann::json;
 
-std::map<Helmets::HelmType, Helmets::Helm> Helmets::helmData;
-std::vector<Helmets::HelmType> Helmets::helmOrder;
 
 namespace {
 
@@ -63,6 +61,8 @@ bool Helmets::Load() {
 }
 
 bool Helmets::LoadFrom(const std::optional<std::string>& helmText, const std::optional<std::string>& orderText) {
+  auto& helmData = Instance().helmData;
+  auto& helmOrder = Instance().helmOrder;
   helmData.clear();
   if (!helmText || helmText->empty()) return false;
   json doc = json::parse(*helmText, nullptr, false);
@@ -101,6 +101,7 @@ bool Helmets::LoadFrom(const std::optional<std::string>& helmText, const std::op
 }
 
 const Helmets::Helm* Helmets::Get(HelmType type) {
+  auto& helmData = Instance().helmData;
   auto it = helmData.find(type);
   return it == helmData.end() ? nullptr : &it->second;
 }

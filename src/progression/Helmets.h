@@ -3,7 +3,8 @@
 // stored in the save file, so a shipped name never changes.
 //
 // The catalogue ("Text/Helm" and its display order "Text/HelmOrder") is
-// read once at start-up and only read afterwards.
+// read once at start-up and only read afterwards; it is state of the engine
+// (a service), so engines and tests never share it.
 #pragma once
 
 #include "common/LanguageKey.h"
@@ -49,14 +50,19 @@ class Helmets {
   };
 
   static constexpr const char* path = "Text/Helm";
-  static std::map<HelmType, Helm> helmData;
-  static std::vector<HelmType> helmOrder;
+  static Helmets& Instance();  // the engine's catalogue
+  std::map<HelmType, Helm> helmData;
+  std::vector<HelmType> helmOrder;  // display order
 
   // True only when both the helmets and their order were read.
   static bool Load();
   // Loads from texts (nothing for a missing one); what Load uses.
   static bool LoadFrom(const std::optional<std::string>& helmText, const std::optional<std::string>& orderText);
   static const Helm* Get(HelmType type);
+  const Helm* Find(HelmType helmet) const {
+    auto it = helmData.find(helmet);
+    return it == helmData.end() ? nullptr : &it->second;
+  }
 };
 
 inline constexpr std::array<std::string_view, 14> kHelmTypeNames{

@@ -5,9 +5,8 @@
 #include "engine/ui/Label.h"
 #include "engine/ui/TouchArea.h"
 #include "profile/PlayerInfo.h"
-#include "progression/AchievesManager.h"
-#include "progression/FreeRewardManager.h"
-#include "ui/VideoReward.h"
+#include "engine/Transform.h"
+#include "ui/FreeRewardButtons.h"
 
 void FrontScreen::Init() {
   UIBaseScreen::Init();
@@ -17,6 +16,10 @@ void FrontScreen::Init() {
   multiplierLabel_ = LabelNode("MultiplierLabel");
   if (auto* b = TouchNode("FreeCoinsButton")) listeners += b->onClick.Add([this] { FreeCoinsClicked(); });
   if (auto* b = TouchNode("FreeGemsButton")) listeners += b->onClick.Add([this] { FreeGemsClicked(); });
+  if (engine::Transform* b = Node("FreeCoinsButton"))
+    if (engine::Transform* a = b->Find("Amount")) freeCoinsAmount_ = a->gameObject()->GetComponent<engine::ui::Label>();
+  if (engine::Transform* b = Node("FreeGemsButton"))
+    if (engine::Transform* a = b->Find("Amount")) freeGemsAmount_ = a->gameObject()->GetComponent<engine::ui::Label>();
   if (!subscribed_) {
     subscribed_ = true;
     PlayerInfo& profile = PlayerInfo::Instance();
@@ -27,6 +30,7 @@ void FrontScreen::Init() {
 
 void FrontScreen::Show() {
   UIBaseScreen::Show();
+  timerSeconds_ = 0.0f;
   Refresh();
 }
 
@@ -38,21 +42,20 @@ void FrontScreen::Refresh() {
   if (multiplierLabel_) multiplierLabel_->SetText("x" + std::to_string(profile.rawMultiplier()));
 }
 
-void FrontScreen::FreeCoinsClicked() {
-  AchievesManager& achieves = AchievesManager::Instance();
-  achieves.DidAchivements(AchieveType::Audience, 1);
-  achieves.DidAchivements(AchieveType::Fans, 1);
-  for (AchieveType t : {AchieveType::GetFreeReward1, AchieveType::GetFreeReward2, AchieveType::GetFreeReward3})
-    achieves.DidWeeklyTasks(t, 1);
-  RequestVideoReward({Ads_Manager::AdKind::RewardedVideo, Ads_Manager::AdKind::Interstitial}, [] {
-    FreeRewardManager::Instance().SetFreeRewardType(FreeRewardType::viewcoins, kFreeCoins, false, false, false, nullptr,
-                                                    nullptr);
-  });
-}
+void FrontScreen::FreeCoinsClicked() { OfferFreeReward(free_rewards::kMainScreenCoins); }
 
-void FrontScreen::FreeGemsClicked() {
-  RequestVideoReward({Ads_Manager::AdKind::Interstitial}, [] {
-    FreeRewardManager::Instance().SetFreeRewardType(FreeRewardType::viewkeys, kFreeGems, false, false, false, nullptr,
-                                                    nullptr);
-  });
+void FrontScreen::FreeGemsClicked() { OfferFreeReward(free_rewards::kMainScreenGems); }
+
+void FrontScreen::Update() {
+  // The cool-down labels count down once a second of real time.
+  timerSeconds_ -= engine().time().unscaledDeltaTime();
+  if (timerSeconds_ > 0.0f || !isActive) return;
+  timerSeconds_ = 1.0f;
+  auto show = [](engine::ui::Label* label, const FreeRewardOffer& offer) {
+    if (!label) return;
+    std::string cd = CoolDownLabel(offer.slot);
+    label->SetText(cd.empty() ? "+" + std::to_string(offer.num) : cd);
+  };
+  show(freeCoinsAmount_, free_rewards::kMainScreenCoins);
+  show(freeGemsAmount_, free_rewards::kMainScreenGems);
 }

@@ -12,10 +12,10 @@ class Label;
 
 class FrontScreen : public UIBaseScreen {
  public:
-  static constexpr int kFreeCoins = 100;
-  static constexpr int kFreeGems = 8;
+  FrontScreen() { SetTicks(true, false); }
 
   void Init() override;
+  void Update() override;
   void Show() override;
 
   void FreeCoinsClicked();
@@ -28,5 +28,8 @@ class FrontScreen : public UIBaseScreen {
   engine::ui::Label* gemsLabel_ = nullptr;
   engine::ui::Label* bestLabel_ = nullptr;
   engine::ui::Label* multiplierLabel_ = nullptr;
+  engine::ui::Label* freeCoinsAmount_ = nullptr;
+  engine::ui::Label* freeGemsAmount_ = nullptr;
+  float timerSeconds_ = 0.0f;
   bool subscribed_ = false;
 };

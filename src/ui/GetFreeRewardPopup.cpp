@@ -24,7 +24,9 @@ void GetFreeRewardPopup::Show() {
   const FreeRewardPopupData& data = FreeRewardManager::Instance().GetRewardPopupData();
   if (engine::Transform* mask = Node("Mask"))
     if (auto* w = mask->gameObject()->GetComponent<engine::ui::Widget>()) w->alpha = 0.1f;
-  SetNodeActive(Node("CloseButton"), data.useCloseBtn);
+  // The player can always leave without the reward (the back key does the
+  // same): a popup without a way out held the menu until it was taken.
+  SetNodeActive(Node("CloseButton"), true);
   const common::Strings& strings = engine().Service<common::Strings>();
   bool headStart = data.rewardType == FreeRewardType::headstart2000;
   bool booster = data.rewardType == FreeRewardType::scorebooster;
@@ -51,8 +53,15 @@ void GetFreeRewardPopup::Show() {
 }
 
 void GetFreeRewardPopup::Hide() {
+  // However it closed (its close button, the back key, another flow) without
+  // the reward taken, the caller hears it once.
+  bool notTaken = isRewardShowing;
   isRewardShowing = false;
   UIBaseScreen::Hide();
+  if (notTaken) {
+    const FreeRewardPopupData& data = FreeRewardManager::Instance().GetRewardPopupData();
+    if (data.closeCallback) data.closeCallback();
+  }
 }
 
 engine::Routine GetFreeRewardPopup::DelayedInterstitial() {
@@ -70,6 +79,8 @@ void GetFreeRewardPopup::GetBtnOnClick() {
   isRewardShowing = false;
   FreeRewardPopupData data = FreeRewardManager::Instance().GetRewardPopupData();
   PlayerInfo& profile = PlayerInfo::Instance();
+  // The button's cool-down starts with what it pays, before anyone hears of the payment.
+  if (data.coolDownSlot >= 0) WatchFreeViewSystem::Instance().SetFreeTime(data.coolDownSlot);
   switch (data.rewardType) {
     case FreeRewardType::headstart2000: profile.IncreaseUpgradeAmount(PropType::headstart2000, data.num); break;
     case FreeRewardType::scorebooster: profile.IncreaseUpgradeAmount(PropType::scorebooster, data.num); break;
@@ -86,7 +97,6 @@ void GetFreeRewardPopup::GetBtnOnClick() {
 }
 
 void GetFreeRewardPopup::CloseBtnOnClick() {
-  FreeRewardPopupData data = FreeRewardManager::Instance().GetRewardPopupData();
-  if (data.closeCallback) data.closeCallback();
+  // Hiding tells the caller it was closed without the reward.
   if (UIScreenController* ui = UIScreenController::Instance()) ui->ClosePopup("GetFreeRewardPopup");
 }

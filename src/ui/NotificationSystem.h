@@ -9,10 +9,9 @@ class NotificationSystem {
  public:
   static NotificationSystem& Instance();
 
-  // Characters and upgrades the player can afford now; 0 until their
-  // catalogues are loaded.
-  int PurchasableCharacters() const { return 0; }
-  int PurchasableUpgrades() const { return 0; }
+  // Characters (and their outfits) and upgrades the player can afford now.
+  int PurchasableCharacters() const;
+  int PurchasableUpgrades() const;
   // The run's final score beat the week's best ("NewHighScore").
   void OnNewHighScore(int score);
   bool newHighScore() const;

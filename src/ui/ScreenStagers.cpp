@@ -15,8 +15,10 @@
 #include "run/Running.h"
 #include "run/SaveMeManager.h"
 #include "ui/ChoicPowerUpPopUp.h"
+#include "ui/CharacterScreen.h"
 #include "ui/GameOverScreen.h"
 #include "ui/IngameScreen.h"
+#include "ui/NotEnoughCurrencyPopup.h"
 #include "ui/UIScreenController.h"
 
 #include <functional>
@@ -188,6 +190,30 @@ std::vector<std::pair<std::string, Body>>& Table() {
            for (ChoicPoweUpButton* b : popup->choicPoweUpButtons)
              if (b->_data.skillType == DoubleSkillType::Sprint) b->OnClickUserSkill();
          return s.ui->GetCurrentPopupName() == "ChoicPowerUpPopUp";
+        }},
+      {"CharacterScreen",
+       [](Stage& s) {
+         // A runner the player does not own yet, turned three-quarters to the
+         // camera by the time a two-second screenshot is taken.
+         if (!s.ui->PushScreen("CharacterScreen")) return false;
+         if (auto* screen = s.ui->GetScreen<CharacterScreen>("CharacterScreen")) {
+           screen->ShowCharacter(3, 0);
+           screen->SetPreviewYaw(120.0f);
+         }
+         return true;
+       }},
+      {"HelmScreen", [](Stage& s) { return s.ui->PushScreen("HelmScreen"); }},
+      {"UpgradesUI_shop", [](Stage& s) { return s.ui->PushScreen("UpgradesUI_shop"); }},
+      {"NotEnoughCurrencyPopup",
+       [](Stage& s) {
+         if (!s.ui->PushScreen("CharacterScreen")) return false;
+         NotEnoughCurrencyPopup::Offer(NotEnoughCurrencyPopup::Currency::coins);
+         return s.ui->GetCurrentPopupName() == "NotEnoughCurrencyPopup";
+       }},
+      {"CoinsUI_quick",
+       [](Stage& s) {
+         s.ui->QueuePopup("CoinsUI_quick");
+         return s.ui->GetCurrentPopupName() == "CoinsUI_quick";
        }},
   };
   return t;

@@ -19,6 +19,7 @@
 #include "services/Ads_Manager.h"
 #include "ui/BackBtn.h"
 #include "ui/GameOverScreen.h"
+#include "ui/HelmScreen.h"
 #include "ui/IngameScreen.h"
 #include "ui/NotificationSystem.h"
 #include "ui/PauseScreen.h"
@@ -418,7 +419,8 @@ void UIScreenController::RemovePopup(const std::string& name) {
     s->Hide();
     s->parentScreen.clear();
   }
-  // The helmet screen's animation restarts here once it exists.
+  if (popups_.empty())
+    if (auto* helm = GetScreen<HelmScreen>("HelmScreen")) helm->RestartHelmetAnimation();
   if (popups_.empty() && !screens_.empty())
     if (UIBaseScreen* top = GetScreenFromCache(screens_.back())) top->GainFocus();
   OnPopupClosed.Raise(closed);

@@ -54,7 +54,8 @@ class UIScreenController : public engine::Component, public MessageReceiver {
   bool loadMenuOnStart = false;  // the play scene's Game opens the menu itself
   DeviceType deviceType = DeviceType::Android;
   std::string templateNameSuffix;
-  std::vector<std::string> screensWithoutBackground{"FrontUI", "IngameUI"};
+  // The character and helmet screens show the runner on the menu stage.
+  std::vector<std::string> screensWithoutBackground{"FrontUI", "IngameUI", "CharacterScreen", "HelmScreen"};
   bool saveAndDelayRemainingPopups = false;  // closing a popup parks the rest of the queue
   bool ignoreLastPopupClosed = false;        // suppresses the next OnLastPopupClosed
 

@@ -5,13 +5,17 @@
 #include "ui/BackBtn.h"
 #include "ui/CelebrationPopup.h"
 #include "ui/ChoicPowerUpPopUp.h"
+#include "ui/CharacterScreen.h"
 #include "ui/FrontScreen.h"
 #include "ui/GameOverScreen.h"
 #include "ui/GetFreeRewardPopup.h"
+#include "ui/HelmScreen.h"
 #include "ui/HighestScoreHelper.h"
 #include "ui/IngameScreen.h"
+#include "ui/NotEnoughCurrencyPopup.h"
 #include "ui/PauseScreen.h"
 #include "ui/PowerupTimersHud.h"
+#include "ui/QuickCoinsPopup.h"
 #include "ui/RatingPopup.h"
 #include "ui/UIBaseScreen.h"
 #include "ui/SaveMePopup.h"
@@ -23,6 +27,7 @@
 #include "ui/AchievementPopup.h"
 #include "ui/ProgressionBadge.h"
 #include "ui/WeeklyPopUp.h"
+#include "ui/UpgradeScreen.h"
 
 #include <nlohmann/json.hpp>
 
@@ -193,6 +198,11 @@ void RegisterUiComponents() {
   Add<GetFreeRewardPopup>("GetFreeRewardPopup");
   // A popup whose buttons do all it does (a question with its answers).
   Add<UIBaseScreen>("PlainPopup");
+  Add<CharacterScreen>("CharacterScreen");
+  Add<HelmScreen>("HelmScreen");
+  Add<UpgradeScreen>("UpgradeScreen");
+  Add<NotEnoughCurrencyPopup>("NotEnoughCurrencyPopup");
+  Add<QuickCoinsPopup>("QuickCoinsPopup");
   Add<RatingPopup>("RatingPopup", [](engine::GameObject& go, Fields& f) {
     std::string address = "market://details?id=com.timberline.dash";
     if (!f.Text("storeAddress", address)) return false;
@@ -227,6 +237,7 @@ void RegisterUiComponents() {
   Add<SaveMeButton>("SaveMeButton");
   Add<SaveMeCancelButton>("SaveMeCancelButton");
   Add<SaveMeAnimateClock>("SaveMeAnimateClock");
+  Add<SaveMeCoinScreenButton>("SaveMeCoinScreenButton");
 
   // Senders.
   Add<UIButtonChangeScreen>("UIButtonChangeScreen", [](engine::GameObject& go, Fields& f) {

@@ -53,8 +53,8 @@ TEST(FigurePose, PosesShowWhatTheRunnerDoes) {
   EXPECT_GT(a.hipPitch[0] * a.hipPitch[1], -1e9f);
   EXPECT_LT(a.hipPitch[0] * a.hipPitch[1], 0.0f);
   EXPECT_NEAR(a.hipPitch[0], -b.hipPitch[0], 1e-3);
-  // The left thigh (part 7) swings forward when its hip pitch is positive.
-  EXPECT_GT(PartCentre(a, 7).z, 0.02f);
+  // The left thigh (part 5) swings forward when its hip pitch is positive.
+  EXPECT_GT(PartCentre(a, 5).z, 0.02f);
   // Mid-jump the arms are up and the knees tucked; a roll is low and turns over.
   FigurePose jump = PoseFor(FigureMotion::Jump, 0.5f);
   EXPECT_GT(jump.shoulderPitch[0], 90.0f);

@@ -19,10 +19,10 @@ const std::string kTwo = R"({"normal": "{\"name\": \"HelmNormal\", \"price\": 0}
 
 TEST(HelmetCatalogue, LoadsHelmetsAndTheirOrder) {
   ASSERT_TRUE(Helmets::LoadFrom(kTwo, std::string(R"(["miner", "normal"])")));
-  EXPECT_EQ(Helmets::helmData.size(), 2u);
-  EXPECT_EQ(Helmets::helmData[H::miner].price, 5000);
-  EXPECT_EQ(Helmets::helmData[H::miner].unlockType, Helmets::UnlockType::coins);
-  EXPECT_EQ(Helmets::helmOrder, (std::vector<H>{H::miner, H::normal}));
+  EXPECT_EQ(Helmets::Instance().helmData.size(), 2u);
+  EXPECT_EQ(Helmets::Instance().helmData[H::miner].price, 5000);
+  EXPECT_EQ(Helmets::Instance().helmData[H::miner].unlockType, Helmets::UnlockType::coins);
+  EXPECT_EQ(Helmets::Instance().helmOrder, (std::vector<H>{H::miner, H::normal}));
 }
 
 TEST(HelmetCatalogue, WhereALoadStopsAndWhatItSays) {
@@ -44,7 +44,7 @@ TEST(HelmetCatalogue, WhereALoadStopsAndWhatItSays) {
   for (const Case& c : cases) {
     engine::LogCapture log;
     EXPECT_EQ(Helmets::LoadFrom(c.helm, c.order), c.ok) << (c.message ? c.message : "");
-    EXPECT_EQ(Helmets::helmData.size(), c.helmets);
+    EXPECT_EQ(Helmets::Instance().helmData.size(), c.helmets);
     if (c.message) EXPECT_TRUE(log.Contains(c.message)) << c.message;
   }
   engine::LogCapture log;
@@ -88,9 +88,9 @@ TEST(HelmetCatalogue, TheShippedContentLoadsWhole) {
   ASSERT_TRUE(HelmetThemes::Load());
   EXPECT_TRUE(HelmetThemes::VerifyData());
   EXPECT_EQ(log.Count(engine::LogLevel::Error), 0);
-  EXPECT_EQ(Helmets::helmData.size(), 13u);
-  EXPECT_EQ(Helmets::helmOrder.front(), H::normal);
-  EXPECT_EQ(Helmets::helmData[H::crystal].unlockType, Helmets::UnlockType::hiddenUntillUnlocked);
+  EXPECT_EQ(Helmets::Instance().helmData.size(), 13u);
+  EXPECT_EQ(Helmets::Instance().helmOrder.front(), H::normal);
+  EXPECT_EQ(Helmets::Instance().helmData[H::crystal].unlockType, Helmets::UnlockType::hiddenUntillUnlocked);
 }
 
 }  // namespace

@@ -53,19 +53,19 @@ TEST_F(Controller, ANameWithoutATemplateOpensNothing) {
   ASSERT_TRUE(ui->PushScreen("FrontUI"));
   ui->QueuePopup("SettingsPopup");
   engine::LogCapture log;
-  EXPECT_FALSE(ui->PushScreen("UpgradesUI_shop"));
+  EXPECT_FALSE(ui->PushScreen("NoSuchScreen"));
   ui->QueuePopup("NoSuchQueuedPopup");
   ui->PushPopup("NoSuchPopup");
   EXPECT_EQ(ui->screenStack(), (std::vector<std::string>{"FrontUI"}));
   EXPECT_EQ(ui->popupQueue(), (std::vector<std::string>{"SettingsPopup"}));
   EXPECT_TRUE(Shown("FrontUI"));
   EXPECT_TRUE(Shown("SettingsPopup"));
-  EXPECT_TRUE(log.Contains("UpgradesUI_shop is not opened"));
+  EXPECT_TRUE(log.Contains("NoSuchScreen is not opened"));
   EXPECT_TRUE(log.Contains("NoSuchQueuedPopup is not opened"));
   // Asked again, it is refused again without building anything.
   log.Clear();
-  EXPECT_FALSE(ui->PushScreen("UpgradesUI_shop"));
-  EXPECT_TRUE(log.Contains("UpgradesUI_shop has no template"));
+  EXPECT_FALSE(ui->PushScreen("NoSuchScreen"));
+  EXPECT_TRUE(log.Contains("NoSuchScreen has no template"));
 }
 
 TEST_F(Controller, QueuedPopupsShowOneAfterAnotherAndTheLastCloseIsReportedOnce) {

@@ -1,0 +1,28 @@
+#include "ui/FreeRewardButtons.h"
+
+#include "progression/AchievesManager.h"
+#include "ui/VideoReward.h"
+
+bool OfferFreeReward(const FreeRewardOffer& offer, std::function<void()> beforePopup) {
+  if (offer.slot >= 0 && !WatchFreeViewSystem::Instance().IsCoolingDownOver(offer.slot)) return false;
+  return RequestVideoReward(
+      {Ads_Manager::AdKind::RewardedVideo, Ads_Manager::AdKind::Interstitial},
+      [offer, beforePopup = std::move(beforePopup)] {
+        // Counted for a video earned, not for a tap.
+        if (offer.counts) {
+          AchievesManager& achieves = AchievesManager::Instance();
+          achieves.DidAchivements(AchieveType::Audience, 1);
+          achieves.DidAchivements(AchieveType::Fans, 1);
+          for (AchieveType t : {AchieveType::GetFreeReward1, AchieveType::GetFreeReward2, AchieveType::GetFreeReward3})
+            achieves.DidWeeklyTasks(t, 1);
+        }
+        if (beforePopup) beforePopup();
+        FreeRewardManager::Instance().SetFreeRewardType(offer.type, offer.num, false, false, true, nullptr, nullptr,
+                                                        offer.slot);
+      });
+}
+
+std::string CoolDownLabel(int slot) {
+  const WatchFreeViewSystem& w = WatchFreeViewSystem::Instance();
+  return w.IsCoolingDownOver(slot) ? std::string() : "CD " + w.GetCoolingDownTime(slot);
+}

@@ -1,0 +1,253 @@
+// The character, helmet and shop screens and the popups that earn more, as a
+// player reaches and presses them.
+#include "PlayFixture.h"
+
+#include "character/CharacterLook.h"
+#include "engine/Transform.h"
+#include "engine/ui/Format.h"
+#include "engine/ui/Table.h"
+#include "progression/CharacterScreenManager.h"
+#include "progression/CharacterThemes.h"
+#include "progression/FreeUpgradeOffer.h"
+#include "progression/HelmetThemes.h"
+#include "progression/UpgradePrices.h"
+#include "ui/CharacterScreen.h"
+#include "ui/HelmScreen.h"
+#include "ui/NotificationSystem.h"
+#include "ui/SaveMePopup.h"
+#include "ui/UpgradeScreen.h"
+
+using namespace ui_test;
+using C = Characters::CharacterType;
+
+namespace {
+
+struct Shops : PlayFixture {
+  CharacterScreen* OpenCharacters() {
+    EXPECT_TRUE(Tap("FrontUI", "CharactersButton"));
+    EXPECT_EQ(Top(), "CharacterScreen");
+    return ui->GetScreen<CharacterScreen>("CharacterScreen");
+  }
+  // Browses with the arrows to the runner in that place of the list.
+  void BrowseTo(CharacterScreen* screen, int index) {
+    for (int guard = 0; screen->shownIndex() != index && guard < 20; ++guard) ASSERT_TRUE(Tap("CharacterScreen", "NextButton"));
+    ASSERT_EQ(screen->shownIndex(), index);
+  }
+  FigureStyle* Figure() { return character->characterRoot->gameObject()->GetComponent<FigureStyle>(); }
+};
+
+}  // namespace
+
+TEST_F(Shops, TheCharacterScreenTurnsTheShownRunnerInItsOutfit) {
+  CharacterScreen* screen = OpenCharacters();
+  ASSERT_NE(screen, nullptr);
+  float yaw = screen->previewYaw();
+  Seconds(1.0);
+  EXPECT_NEAR(screen->previewYaw(), yaw + 45.0f, 2.0f);
+  ASSERT_TRUE(Tap("CharacterScreen", "NextButton"));
+  ASSERT_TRUE(Tap("CharacterScreen", "Outfit2"));
+  EXPECT_EQ(screen->shownOutfit(), 2);
+  Frame();
+  EXPECT_EQ(Figure()->look, CharacterLooks::Instance().LookFor(screen->shownCharacter(), 2));
+  // Leaving ends the preview: the figure wears the chosen runner again, facing the track.
+  ASSERT_TRUE(Tap("CharacterScreen", "BackButton"));
+  EXPECT_EQ(Top(), "FrontUI");
+  Frame();
+  EXPECT_EQ(Figure()->look, CharacterLooks::Instance().LookFor(C::rowan, 0));
+  EXPECT_EQ(character->characterRoot->localRotation(), engine::kIdentity);
+}
+
+TEST_F(Shops, BuyingSelectsAndTooFewCoinsOffersAVideo) {
+  CharacterScreen* screen = OpenCharacters();
+  BrowseTo(screen, 2);
+  C flint = screen->shownCharacter();
+  int price = Characters::Instance().Find(flint)->Price;
+  ASSERT_EQ(screen->state(), CharacterScreen::State::buy);
+  profile().SetAmountOfCoins(price - 1);
+  ASSERT_TRUE(Tap("CharacterScreen", "ActionButton"));
+  EXPECT_EQ(Popup(), "NotEnoughCurrencyPopup");
+  EXPECT_FALSE(profile().IsCollectionComplete(flint));
+  ASSERT_TRUE(Tap("NotEnoughCurrencyPopup", "WatchButton"));
+  EXPECT_EQ(Popup(), "GetFreeRewardPopup");
+  ASSERT_TRUE(Tap("GetFreeRewardPopup", "GetButton"));
+  EXPECT_EQ(profile().amountOfCoins(), price - 1 + 300);
+  EXPECT_EQ(Popup(), "");
+  ASSERT_TRUE(Tap("CharacterScreen", "ActionButton"));
+  EXPECT_TRUE(profile().IsCollectionComplete(flint));
+  EXPECT_EQ(profile().amountOfCoins(), 299);
+  EXPECT_EQ(profile().currentCharacter(), static_cast<int>(flint)) << "bought on the screen: selected";
+  EXPECT_EQ(screen->state(), CharacterScreen::State::select);
+}
+
+TEST(ShopsSaved, TheSecondRunnerIsFreeForAVideoWatchedToItsEnd) {
+  std::string dir = FreshDataDir("shop");
+  PlayScene saved(dir);
+  ASSERT_TRUE(saved.Tap("FrontUI", "CharactersButton"));
+  auto* screen = saved.ui->GetScreen<CharacterScreen>("CharacterScreen");
+  ASSERT_TRUE(saved.Tap("CharacterScreen", "NextButton"));
+  ASSERT_EQ(screen->state(), CharacterScreen::State::freeWatch);
+  C maple = screen->shownCharacter();
+  saved.ads().standIn.watched = false;
+  ASSERT_TRUE(saved.Tap("CharacterScreen", "ActionButton"));
+  EXPECT_FALSE(saved.profile().IsCollectionComplete(maple)) << "a video skipped gives nothing";
+  saved.ads().standIn.watched = true;
+  ASSERT_TRUE(saved.Tap("CharacterScreen", "ActionButton"));
+  EXPECT_TRUE(saved.profile().IsCollectionComplete(maple));
+  EXPECT_FALSE(saved.profile().hasUnsavedChanges()) << "saved at once";
+  EXPECT_EQ(saved.profile().currentCharacter(), static_cast<int>(maple));
+}
+
+TEST_F(Shops, ARunnerTriedForOneRunIsGivenBackAfterIt) {
+  CharacterScreen* screen = OpenCharacters();
+  BrowseTo(screen, 3);
+  C tried = screen->shownCharacter();
+  ASSERT_TRUE(CanTap("CharacterScreen", "TryButton"));
+  ASSERT_TRUE(Tap("CharacterScreen", "TryButton"));
+  ASSERT_GT(FramesUntil([this] { return Running(); }), 0);
+  EXPECT_EQ(profile().currentCharacter(), static_cast<int>(tried));
+  EXPECT_EQ(Figure()->look, CharacterLooks::Instance().LookFor(tried, profile().currentThemeIndex()));
+  EXPECT_FALSE(profile().IsCollectionComplete(tried));
+  ui->GoToMainMenuFromGame();
+  Frame();
+  EXPECT_EQ(profile().currentCharacter(), static_cast<int>(C::rowan));
+}
+
+TEST_F(Shops, TheHelmetScreenBuysWearsAndFillsTheStock) {
+  Helmets& helmets = Helmets::Instance();
+  helmets.helmData[Helmets::HelmType::normal] = {common::LanguageKey::HelmNormal, "", 0, Helmets::UnlockType::alwaysUnlocked, {}};
+  helmets.helmData[Helmets::HelmType::miner] = {common::LanguageKey::HelmNormal, "", 500, Helmets::UnlockType::coins, {}};
+  helmets.helmOrder = {Helmets::HelmType::normal, Helmets::HelmType::miner};
+  HelmetThemes::HelmetTheme lamp;
+  lamp.price = 2;
+  lamp.unlockType = Helmets::UnlockType::keys;
+  lamp.identifier = HelmetThemes::ThemeIdentifier::minerLamp;
+  HelmetThemes::Instance().helmetThemes[Helmets::HelmType::miner] = {lamp};
+  profile().SetAmountOfCoins(800);
+  profile().SetAmountOfKeys(2);
+  OpenCharacters();
+  ASSERT_TRUE(Tap("CharacterScreen", "HelmetsButton"));
+  ASSERT_EQ(Top(), "HelmScreen");
+  auto* screen = ui->GetScreen<HelmScreen>("HelmScreen");
+  ASSERT_TRUE(Tap("HelmScreen", "NextButton"));
+  EXPECT_EQ(screen->shownHelmet(), Helmets::HelmType::miner);
+  ASSERT_TRUE(Tap("HelmScreen", "ActionButton"));  // buy
+  EXPECT_TRUE(profile().IsHelmetUnlocked(Helmets::HelmType::miner));
+  ASSERT_TRUE(Tap("HelmScreen", "ActionButton"));  // wear
+  EXPECT_EQ(profile().currentHelmet(), Helmets::HelmType::miner);
+  ASSERT_TRUE(Tap("HelmScreen", "Theme0"));  // buy the theme
+  ASSERT_TRUE(Tap("HelmScreen", "Theme0"));  // wear it
+  EXPECT_TRUE(profile().HelmetUserData().IsThemeActive(Helmets::HelmType::miner, lamp.identifier));
+  EXPECT_EQ(profile().amountOfKeys(), 0);
+  int stock = profile().GetUpgradeAmount(PropType::helmet);
+  ASSERT_TRUE(Tap("HelmScreen", "StockButton"));
+  EXPECT_EQ(profile().GetUpgradeAmount(PropType::helmet), stock + HelmScreen::kStockPack);
+  EXPECT_EQ(profile().amountOfCoins(), 0);
+  ASSERT_TRUE(Tap("HelmScreen", "StockButton"));
+  EXPECT_EQ(Popup(), "NotEnoughCurrencyPopup");
+}
+
+TEST_F(Shops, TheReviveOffersCoinShopComesBackWithAFreshClock) {
+  Play();
+  Die();
+  Seconds(2.0);
+  ASSERT_TRUE(Tap("SaveMePopup", "SaveMeCoinScreenButton"));
+  EXPECT_EQ(Popup(), "CoinsUI_quick");
+  EXPECT_EQ(ui->popupQueue(), (std::vector<std::string>{"CoinsUI_quick", "SaveMePopup"}));
+  int coins = profile().amountOfCoins();
+  ASSERT_TRUE(Tap("CoinsUI_quick", "CoinBoxButton"));
+  ASSERT_TRUE(Tap("GetFreeRewardPopup", "GetButton"));
+  EXPECT_EQ(profile().amountOfCoins(), coins + 300);
+  EXPECT_EQ(Popup(), "CoinsUI_quick");
+  EXPECT_FALSE(CanTap("CoinsUI_quick", "CoinBoxButton")) << "the coin box cools down";
+  ASSERT_TRUE(Tap("CoinsUI_quick", "CloseButton"));
+  EXPECT_EQ(Popup(), "SaveMePopup");
+  EXPECT_GT(ui->GetScreen<SaveMePopup>("SaveMePopup")->timeLeft, 9.5f);
+}
+
+TEST_F(Shops, TheShopListsItsRowsInOrderAndSellsLevels) {
+  FreeUpgradeOffer::Instance().today = [] { return std::string("2026-12-25"); };
+  profile().SetAmountOfCoins(100000);
+  ASSERT_TRUE(Tap("FrontUI", "ShopButton"));
+  ASSERT_EQ(Top(), "UpgradesUI_shop");
+  auto* shop = ui->GetScreen<UpgradeScreen>("UpgradesUI_shop");
+  std::vector<std::string> names;
+  for (engine::Transform* t : shop->table()->OrderedChildren()) names.push_back(t->gameObject()->name());
+  EXPECT_EQ(names, (std::vector<std::string>{"000", "001", "002", "003", "004", "005", "006", "007", "008", "009"}));
+  ASSERT_EQ(shop->rows().size(), 8u);
+  EXPECT_EQ(shop->rows()[0]->type(), PropType::sprint);
+  EXPECT_EQ(shop->rows()[5]->type(), PropType::chest);
+  // The free offer is one of the permanent rows; buying the others level by level.
+  FreeUpgradeOffer& offer = FreeUpgradeOffer::Instance();
+  ASSERT_TRUE(offer.canWatch);
+  UpgradeHelper* freeRow = shop->Row(offer.currentWatchType);
+  EXPECT_TRUE(freeRow->watchButtonShown());
+  EXPECT_FALSE(freeRow->buyButtonShown());
+  freeRow->transform()->FindDeep("WatchButton")->gameObject()->GetComponent<BuyButtonIngame>()->OnClick();
+  EXPECT_EQ(profile().GetCurrentTier(offer.currentWatchType), 1);
+  EXPECT_EQ(profile().amountOfCoins(), 100000);
+  EXPECT_TRUE(freeRow->buyButtonShown()) << "used: the row sells the next level";
+  const UpgradePrice* up = UpgradePriceList::Instance().Find(offer.currentWatchType);
+  EXPECT_EQ(freeRow->priceText(), engine::ui::GroupThousands(up->getPrice(2)));
+  // Up to the top, where there is nothing left to buy.
+  PropType type = offer.currentWatchType;
+  for (int level = 2; level < up->numberOfTiers; ++level) {
+    int before = profile().amountOfCoins();
+    freeRow->transform()->FindDeep("BuyButton")->gameObject()->GetComponent<BuyButtonIngame>()->OnClick();
+    EXPECT_EQ(before - profile().amountOfCoins(), up->getPrice(level));
+  }
+  EXPECT_EQ(profile().GetCurrentTier(type), up->numberOfTiers - 1);
+  EXPECT_FALSE(freeRow->buyButtonShown());
+  EXPECT_EQ(freeRow->filledTiers(), freeRow->tierSlots());
+}
+
+TEST_F(Shops, BuyingABoxOpensTheCelebration) {
+  profile().SetAmountOfCoins(100000);
+  ASSERT_TRUE(Tap("FrontUI", "ShopButton"));
+  auto* shop = ui->GetScreen<UpgradeScreen>("UpgradesUI_shop");
+  int pending = RewardManager::rewardsToUnlockCount();
+  shop->Row(PropType::chest)->transform()->FindDeep("BuyButton")->gameObject()->GetComponent<BuyButtonIngame>()->OnClick();
+  EXPECT_EQ(RewardManager::rewardsToUnlockCount(), pending + 1);
+  EXPECT_EQ(Popup(), "CelebrationPopup");
+}
+
+TEST_F(Shops, TheMenuBadgeCountsWhatCanBeBoughtNow) {
+  NotificationSystem& badges = NotificationSystem::Instance();
+  profile().SetAmountOfCoins(0);
+  profile().SetAmountOfKeys(0);
+  EXPECT_EQ(badges.PurchasableCharacters(), 0);
+  EXPECT_EQ(badges.PurchasableUpgrades(), 0);
+  const UpgradePrice* shield = UpgradePriceList::Instance().Find(PropType::shield);
+  int cheapest = std::min(shield->getPrice(1), CharacterThemes::Instance().GetThemeForCharacter(C::rowan, 1)->price);
+  profile().SetAmountOfCoins(cheapest);
+  EXPECT_GT(badges.PurchasableCharacters() + badges.PurchasableUpgrades(), 0);
+  ui->PushScreen("CharacterScreen");
+  ui->PushScreen("FrontUI");  // back to the menu, which shows its badges again
+  engine::Transform* icon = ui->GetScreenFromCache("FrontUI")->transform()->FindDeep("NotificationIcon");
+  EXPECT_TRUE(icon->gameObject()->activeSelf());
+}
+
+TEST_F(Shops, ADoubleTapOnTheFreeUpgradeGrantsItOnce) {
+  FreeUpgradeOffer::Instance().today = [] { return std::string("2026-12-25"); };
+  ASSERT_TRUE(Tap("FrontUI", "ShopButton"));
+  auto* shop = ui->GetScreen<UpgradeScreen>("UpgradesUI_shop");
+  FreeUpgradeOffer& offer = FreeUpgradeOffer::Instance();
+  ASSERT_TRUE(offer.canWatch);
+  PropType type = offer.currentWatchType;
+  auto* watch = shop->Row(type)->transform()->FindDeep("WatchButton")->gameObject()->GetComponent<BuyButtonIngame>();
+  ads().standIn.reportAfter = 0.5f;  // the video plays for a while
+  int shown = ads().standIn.rewardedShown;
+  watch->OnClick();
+  EXPECT_TRUE(watch->purchaseInProgress());
+  watch->OnClick();
+  Seconds(1.0);
+  EXPECT_EQ(ads().standIn.rewardedShown, shown + 1);
+  EXPECT_EQ(profile().GetCurrentTier(type), 1);
+  EXPECT_FALSE(watch->purchaseInProgress());
+  // A video closed early grants nothing and frees the button.
+  ads().standIn.watched = false;
+  offer.canWatch = true;
+  watch->OnClick();
+  Seconds(1.0);
+  EXPECT_EQ(profile().GetCurrentTier(type), 1);
+  EXPECT_FALSE(watch->purchaseInProgress());
+}
