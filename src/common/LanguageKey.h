@@ -209,7 +209,6 @@ namespace common {
   X(UPGRADES_HELPER_YOU_HAVE) \
   X(MaxLevel) \
   X(FreeUpgrade) \
-  X(HelmNormal) \
   X(HelmDescription) \
   X(OutfitNeedsRunner)
 

@@ -21,8 +21,7 @@ namespace {
 using K = common::LanguageKey;
 std::string Text(K key) { return engine::Engine::Current().Service<common::Strings>().Get(key); }
 
-engine::Color ToColor(Color32 c) { return {c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, 1.0f}; }
-engine::Color ToColor(const HelmetThemes::Rgba& c) { return ToColor(Color32{c[0], c[1], c[2], c[3]}); }
+engine::Color ToColor(const HelmetThemes::Rgba& c) { return {c[0] / 255.0f, c[1] / 255.0f, c[2] / 255.0f, 1.0f}; }
 
 PurchasePrice PriceOf(int amount, Helmets::UnlockType unlock) {
   if (unlock == Helmets::UnlockType::coins) return {amount, PurchasePrice::Currency::coins};
