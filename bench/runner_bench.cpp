@@ -1,7 +1,7 @@
 // What a frame of the game costs while the runner runs at the top speed on
 // the fully laid track: the bot plays (so the run goes on as a player's
-// would, with lane changes, jumps, rolls and turns), but its own thinking is
-// kept out of the timed frame. Ten minutes of play, with the median, the
+// would, with lane changes, jumps, rolls and turns, coins, power-ups, flights
+// and moving trains), but its own thinking is kept out of the timed frame. Ten minutes of play, with the median, the
 // 99th percentile and the worst frame; and, beside it, what the bot's
 // thinking costs a frame.
 #include "FrameTimes.h"
@@ -11,6 +11,8 @@
 #include "character/Character.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
+#include "pickups/Coin.h"
+#include "run/GameStats.h"
 #include "run/Game.h"
 #include "run/Running.h"
 
@@ -74,6 +76,11 @@ void BM_RunnerFrameAtTopSpeed(benchmark::State& state) {
     state.SetIterationTime(spent * 1e-6);
   }
   state.counters["runs"] = static_cast<double>(run.bot->runsStarted);
+  // Coins, air coins and sliding rows all come from one pool made at start-up.
+  const engine::Pool* coins = run.e.pools().GetPool("Coin");
+  state.counters["coin_pool_high_water"] = static_cast<double>(coins->highWater());
+  state.counters["coin_pool_grew_by"] = static_cast<double>(coins->totalCount() - kCoinPoolSize);
+  state.counters["coins"] = static_cast<double>(GameStats::Instance().coins());
   Report(state, us);
 }
 BENCHMARK(BM_RunnerFrameAtTopSpeed)->Iterations(kTenMinutes)->UseManualTime()->Unit(benchmark::kMicrosecond);

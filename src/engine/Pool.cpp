@@ -32,6 +32,7 @@ GameObject* Pool::Spawn() {
   go->transform()->SetParent(nullptr, false);
   go->SetActive(true);
   ++spawned_;
+  highWater_ = std::max(highWater_, spawned_);
   return go;
 }
 

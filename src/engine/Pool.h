@@ -30,6 +30,8 @@ class Pool {
   int freeCount() const { return static_cast<int>(free_.size()); }
   int spawnedCount() const { return spawned_; }
   int totalCount() const { return static_cast<int>(all_.size()); }
+  // The most objects out of the pool at once since it was made.
+  int highWater() const { return highWater_; }
 
  private:
   GameObject* Make();
@@ -40,6 +42,7 @@ class Pool {
   std::vector<GameObject*> free_;
   std::vector<GameObject*> all_;
   int spawned_ = 0;
+  int highWater_ = 0;
 };
 
 class PoolManager {

@@ -111,9 +111,9 @@ Upgrade Upgrade::Parse(std::string_view text, std::vector<std::string>* problems
 
 common::LanguageKey Upgrade::GetName() const {
   if (nameTwoLines != common::LanguageKey::None) {
-    const auto* e = engine::Engine::CurrentOrNull();
+    engine::Engine* e = engine::Engine::CurrentOrNull();
     if (e && e->HasService<common::Strings>()) {
-      const auto& strings = const_cast<engine::Engine*>(e)->Service<common::Strings>();
+      const auto& strings = e->Service<common::Strings>();
       if (strings.Has(nameTwoLines) && !strings.Get(nameTwoLines).empty()) return nameTwoLines;
     }
   }

@@ -334,6 +334,26 @@ void BuildGrid(Grid& g, const PiecePath& path, float ds, float laneChange) {
 }
 
 // Marks what the given items do to the runner on steps [i0, i1].
+// A box's reach from a path frame: along, to the right and up.
+struct Reach {
+  float sMin, sMax, lMin, lMax, hMin, hMax;
+};
+Reach Extents(const Obb& box, const PathFrame& f) {
+  Reach r{1e9f, -1e9f, 1e9f, -1e9f, 1e9f, -1e9f};
+  for (int c = 0; c < 8; ++c) {
+    Vec3 local((c & 1) ? box.half.x : -box.half.x, (c & 2) ? box.half.y : -box.half.y, (c & 4) ? box.half.z : -box.half.z);
+    Vec3 d = box.ToWorld(local) - f.position;
+    float s = glm::dot(d, f.forward), l = glm::dot(d, f.right);
+    r.sMin = std::min(r.sMin, s);
+    r.sMax = std::max(r.sMax, s);
+    r.lMin = std::min(r.lMin, l);
+    r.lMax = std::max(r.lMax, l);
+    r.hMin = std::min(r.hMin, d.y);
+    r.hMax = std::max(r.hMax, d.y);
+  }
+  return r;
+}
+
 void Mark(Grid& g, const Vertical& v, const RunnerEnvelope& env, const Alt& items, const Alt& baseGround, int i0,
           int i1) {
   std::vector<const Item*> ground;
@@ -347,19 +367,7 @@ void Mark(Grid& g, const Vertical& v, const RunnerEnvelope& env, const Alt& item
       if (item.kind == ItemKind::Ground) continue;
       const Obb box = item.At(f.position);
       if (glm::length(box.center - f.position) > item.radius + reachS + kTrackHalfWidth + env.halfWidth + 2.0f) continue;
-      float sMin = 1e9f, sMax = -1e9f, lMin = 1e9f, lMax = -1e9f, hMin = 1e9f, hMax = -1e9f;
-      for (int c = 0; c < 8; ++c) {
-        Vec3 local((c & 1) ? box.half.x : -box.half.x, (c & 2) ? box.half.y : -box.half.y,
-                   (c & 4) ? box.half.z : -box.half.z);
-        Vec3 d = box.ToWorld(local) - f.position;
-        float s = glm::dot(d, f.forward), l = glm::dot(d, f.right);
-        sMin = std::min(sMin, s);
-        sMax = std::max(sMax, s);
-        lMin = std::min(lMin, l);
-        lMax = std::max(lMax, l);
-        hMin = std::min(hMin, d.y);
-        hMax = std::max(hMax, d.y);
-      }
+      const auto [sMin, sMax, lMin, lMax, hMin, hMax] = Extents(box, f);
       if (sMax < -reachS || sMin > reachS) continue;
       if (item.kind == ItemKind::NoJump) {
         if (sMin <= 0.0f && sMax >= 0.0f)
@@ -524,18 +532,7 @@ bool FallMeets(const Grid& g, int i, const Alt& items, const RunnerEnvelope& env
     if (item.kind != ItemKind::Deadly) continue;
     const Obb box = item.At(f.position);
     if (glm::length(box.center - f.position) > item.radius + env.halfDepth + kTrackHalfWidth + env.halfWidth + 2.0f) continue;
-    float sMin = 1e9f, sMax = -1e9f, lMin = 1e9f, lMax = -1e9f, hMin = 1e9f, hMax = -1e9f;
-    for (int c = 0; c < 8; ++c) {
-      Vec3 local((c & 1) ? box.half.x : -box.half.x, (c & 2) ? box.half.y : -box.half.y, (c & 4) ? box.half.z : -box.half.z);
-      Vec3 d = box.ToWorld(local) - f.position;
-      float s = glm::dot(d, f.forward), l = glm::dot(d, f.right);
-      sMin = std::min(sMin, s);
-      sMax = std::max(sMax, s);
-      lMin = std::min(lMin, l);
-      lMax = std::max(lMax, l);
-      hMin = std::min(hMin, d.y);
-      hMax = std::max(hMax, d.y);
-    }
+    const auto [sMin, sMax, lMin, lMax, hMin, hMax] = Extents(box, f);
     if (sMax < -env.halfDepth || sMin > env.halfDepth) continue;
     if (lMax <= x - env.halfWidth || lMin >= x + env.halfWidth) continue;
     if (feet < hMax + env.clearance && feet + env.standHeight > hMin) return true;

@@ -26,7 +26,7 @@ constexpr float kCarLength = 26.0f;
 constexpr float kCarGap = 2.0f;
 constexpr float kCornerReach = 30.0f;  // half the width of the square at a corner
 constexpr float kCoinHeight = 4.5f;
-constexpr float kCoinStep = 16.0f;
+constexpr float kCoinStep = 10.0f;  // a coin every 10 units: a few hundred a kilometre along the lines
 constexpr float kSleeperStep = 9.0f;  // sleepers along a railed lane
 const engine::Color kRailSteel{0.56f, 0.57f, 0.6f, 1.0f};
 constexpr float kArcLength = 120.0f;

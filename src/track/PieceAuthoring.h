@@ -13,6 +13,17 @@
 //   Tn train of n cars  C  low cart (jump)   W  wall
 //   Gn gap n long       F  fire (jump)
 // Coin rows use "o" for a coin.
+//
+// Moving things and pickups, one item each:
+//   {"z": 180, "train": "vertical", "lane": 0, "cars": 3, "speed": 1.2, "willStop": true, "stopDistance": 100}
+//     a train coming head-on along a lane; it meets the runner at z (or
+//     stops there, stopDistance before the runner gets to it)
+//   {"z": 190, "train": "acrossLTR" | "acrossRTL", "blocks": 1, "cars": 3, "speed": 0.8}
+//     a train crossing from the left (right); with "blocks" 1 or 2 it stops
+//     over that many lanes from its side, without it passes before the runner
+//   {"z": 60, "slide": "o . o", "to": 140, "speed": 0.5}  coin rows sliding in
+//   {"z": 230, "pickup": "flypack", "lane": 0}             a pickup lying in a lane
+// Moving trains cannot sit inside randomized groups.
 #pragma once
 
 #include "track/PieceBlueprint.h"

@@ -1,6 +1,7 @@
 #include "run/Tutorial.h"
 #include "track/PieceLibrary.h"
 
+#include "engine/Audio.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
@@ -74,6 +75,7 @@ void AddComponents(engine::GameObject* go, const NodeBlueprint& n) {
       case PieceComponentKind::Pickup: AddPickup(go, c.pickup); break;
       case PieceComponentKind::MovingTrain: {
         TrackObject::For(go);
+        go->AddComponent<engine::AudioSource>();  // the pass sound, made with the piece
         auto* t = go->AddComponent<MovingTrain>();
         t->direction = static_cast<MovingTrain::Direction>(c.direction);
         t->speed = c.speed;

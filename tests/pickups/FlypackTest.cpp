@@ -18,19 +18,8 @@ using run_test::RunFixture;
 struct FlypackFixture : RunFixture {
   FlypackFixture() {
     // Jetpack stretches for the flight to be laid over.
-    auto piece = [&](PieceType type, float length) {
-      engine::GameObject* go = e.scene().CreateObject(PieceTypeName(type), track->piecesParent());
-      go->SetActive(false);
-      auto* p = go->AddComponent<TrackPiece>();
-      p->pieceType = type;
-      p->zSize = length;
-      p->Create();
-      p->InvincibleObjects.emplace();
-      p->InvincibleEffects.emplace();
-      p->Park(-1000.0f);
-    };
-    for (int i = 0; i < 24; ++i) piece(PieceType::ForestJetpack, 180.0f);
-    for (int i = 0; i < 2; ++i) piece(PieceType::ForestJetpackLanding, 300.0f);
+    for (int i = 0; i < 24; ++i) run_test::AddBarePiece(e, track, PieceType::ForestJetpack, 180.0f);
+    for (int i = 0; i < 2; ++i) run_test::AddBarePiece(e, track, PieceType::ForestJetpackLanding, 300.0f);
     EnsureCoinPool(e);
   }
   void Duration(const char* seconds) {

@@ -46,20 +46,23 @@ class ListeningState : public CharacterState {
 
 // The real track with bare pieces (a start and straights, no scenery and no
 // obstacles), so the run has pieces under the runner without the whole content.
+// One bare piece of a type, parked with the track's variants.
+inline void AddBarePiece(engine::Engine& e, Track* track, PieceType type, float length) {
+  engine::GameObject* go = e.scene().CreateObject(PieceTypeName(type), track->piecesParent());
+  go->SetActive(false);
+  auto* p = go->AddComponent<TrackPiece>();
+  p->pieceType = type;
+  p->zSize = length;
+  p->Create();
+  p->InvincibleObjects.emplace();
+  p->InvincibleEffects.emplace();
+  p->Park(-1000.0f);
+}
+
 inline void AddBareTrack(engine::Engine& e, Track* track) {
   TrackDatas::SetDefaultEnvData();
   TrackDatas::SetDefaultTrackPieceTypeData();
-  auto piece = [&](PieceType type, float length) {
-    engine::GameObject* go = e.scene().CreateObject(PieceTypeName(type), track->piecesParent());
-    go->SetActive(false);
-    auto* p = go->AddComponent<TrackPiece>();
-    p->pieceType = type;
-    p->zSize = length;
-    p->Create();
-    p->InvincibleObjects.emplace();
-    p->InvincibleEffects.emplace();
-    p->Park(-1000.0f);
-  };
+  auto piece = [&](PieceType type, float length) { AddBarePiece(e, track, type, length); };
   piece(PieceType::ZForesetFlatIntro, 200.0f);
   for (int i = 0; i < 12; ++i) piece(PieceType::ZForestStaight, 400.0f);
 }

@@ -72,7 +72,7 @@ TEST(PieceAuthoring, RowsBecomeObstaclesTheRunnerRecognises) {
   EXPECT_EQ(train->tag(), "HitTrain");
   int coins = 0;
   for (ObjPlaceholder* p : root->GetComponentsInChildren<ObjPlaceholder>(true)) coins += p->poolName == "Coin";
-  EXPECT_EQ(coins, 3);  // 30, 46, 62
+  EXPECT_EQ(coins, 4);  // 30, 40, 50, 60: a coin every 10 units
   SpawnUpgrade* slot = root->GetComponentInChildren<SpawnUpgrade>(true);
   ASSERT_NE(slot, nullptr);
   EXPECT_NE(slot->shield, nullptr);
