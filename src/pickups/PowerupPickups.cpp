@@ -5,6 +5,8 @@
 #include "engine/GameObject.h"
 #include "engine/physics/Collider.h"
 #include "pickups/CharacterAttachmentCollection.h"
+#include "pickups/CoinMagnet.h"
+#include "pickups/DoubleScoreMultiplier.h"
 #include "pickups/PickupEvents.h"
 #include "pickups/PickupParticles.h"
 #include "pickups/Shield.h"
@@ -35,14 +37,18 @@ void PowerupPickup::NotifyPickup(PickupParticles* pickupParticles) {
   PickupEvents::Instance().OnPickedUp.Raise(kind());
 }
 
-// The magnet and double score work beside the run as attachments; until one
-// listens to PickupEvents the pickup is collected and counted.
+// The magnet and double score work beside the run as attachments; a second
+// pickup while one runs restarts it (the collection keeps one instance).
 void CoinMagnetPickup::Collect() {
+  if (Game* game = Game::Instance(); game && game->attachment && game->attachment->coinMagnet)
+    game->attachment->Add(game->attachment->coinMagnet);
   Stats().SetCoinMagnetsPickups(Stats().coinMagnetsPickups() + 1);
   Stats().AddScoreForPickup(PropType::coinmagnet);
 }
 
 void DoubleScoreMultiplierPickup::Collect() {
+  if (Game* game = Game::Instance(); game && game->attachment && game->attachment->doubleScoreMultiplier)
+    game->attachment->Add(game->attachment->doubleScoreMultiplier);
   Stats().SetDoubleMultiplierPickups(Stats().doubleMultiplierPickups() + 1);
   Stats().AddScoreForPickup(PropType::doubleMultiplier);
 }

@@ -164,6 +164,8 @@ TEST_F(PickupFixture, PowerUpPickupsCountTellAndStartTheirEffect) {
   EXPECT_EQ(stats->shieldPickups(), 1);
   EXPECT_EQ(stats->chestPickups(), 1);
   EXPECT_TRUE(game->attachment->IsActive(game->attachment->shield));
+  EXPECT_TRUE(game->attachment->IsActive(game->attachment->coinMagnet));
+  EXPECT_TRUE(game->attachment->IsActive(game->attachment->doubleScoreMultiplier));
   take(PropType::flypack);
   Frame();
   EXPECT_TRUE(game->IsInFlypackMode());
