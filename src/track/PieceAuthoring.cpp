@@ -986,16 +986,20 @@ void AddGround(Ctx& ctx, NodeSpec& root, const PiecePath& path, float from, cons
     for (const Gap& g : gaps)
       if (g.s1 > c.sa - c.extendA && g.s0 < c.sb + c.extendB) cut = true;
     float u0 = -c.extendA, u1 = len + c.extendB;
+    // In the square of a corner only the way out is railed: the rails in end
+    // at its edge, so the runner sees the rails it must turn onto cross its way
+    // instead of a grid of both.
+    float railEnd = c.extendB > 0.0f ? len - kCornerReach : u1;
     if (!cut) {
       ground.Add(Slab("Ground", c, u0, u1, 0.0f, 2.0f * kTrackHalfWidth, 4.0f, 0.0f, st.ground, st.Material("Ground"), true));
       if (st.rails) {
         for (int lane = 0; lane < 3; ++lane) {
           for (float side : {-4.0f, 4.0f})
-            ground.Add(Slab("Rail", c, u0, u1, LaneX(lane) + side, 1.2f, 0.8f, 0.8f, kRailSteel, st.Material("Lane"), false));
+            ground.Add(Slab("Rail", c, u0, railEnd, LaneX(lane) + side, 1.2f, 0.8f, 0.8f, kRailSteel, st.Material("Lane"), false));
           // Sleepers under the rails: the ground's motion reads at speed.
-          NodeSpec ties = Slab("Sleepers", c, u0, u1, LaneX(lane), 13.0f, 0.5f, 0.3f, Shade(st.ground, 0.62f),
+          NodeSpec ties = Slab("Sleepers", c, u0, railEnd, LaneX(lane), 13.0f, 0.5f, 0.3f, Shade(st.ground, 0.62f),
                                st.Material("Lane"), false);
-          float span = u1 - u0;
+          float span = railEnd - u0;
           ties.mesh->size.z = 2.2f;
           ties.mesh->repeatCount = std::max(1, static_cast<int>(span / kSleeperStep));
           ties.mesh->repeatStep = span / static_cast<float>(ties.mesh->repeatCount);
@@ -1003,7 +1007,7 @@ void AddGround(Ctx& ctx, NodeSpec& root, const PiecePath& path, float from, cons
         }
       } else {
         for (float x : {-10.0f, 10.0f})
-          ground.Add(Slab("LaneLine", c, u0, u1, x, 1.2f, 0.3f, 0.15f, st.lane, st.Material("Lane"), false));
+          ground.Add(Slab("LaneLine", c, u0, railEnd, x, 1.2f, 0.3f, 0.15f, st.lane, st.Material("Lane"), false));
       }
     } else {
       for (int lane = 0; lane < 3; ++lane) {
@@ -1140,6 +1144,53 @@ void AddScenery(Ctx& ctx, NodeSpec& root) {
   root.Add(std::move(decor));
 }
 
+// A chevron of two bars pointing left (way -1) or right (+1), centred at pos.
+NodeSpec Chevron(const std::string& name, float way, const Vec3& pos, float size, const Color& color,
+                 const std::string& material) {
+  NodeSpec n;
+  n.name = name;
+  n.position = pos;
+  for (float up : {1.0f, -1.0f}) {
+    NodeSpec bar = Visual("Bar", MeshKind::Box, Vec3(size * 0.22f, size * 0.62f, 0.6f),
+                          Vec3(-way * size * 0.18f, up * size * 0.22f, 0.0f), color, material);
+    bar.euler = Vec3(0.0f, 0.0f, way * up * 45.0f);
+    n.Add(std::move(bar));
+  }
+  return n;
+}
+
+// Which way a square corner goes, told before its swipe window opens: a
+// sign beside the run-in, chevrons on the wall ahead and on the ground of
+// the square. A fork shows both ways.
+void AddTurnSigns(Ctx& ctx, NodeSpec& root, float corner) {
+  const TrackStyle& st = *ctx.style;
+  std::vector<float> ways;
+  if (ctx.type.junction || ctx.type.turnLeft) ways.push_back(-1.0f);
+  if (ctx.type.junction || ctx.type.turnRight) ways.push_back(1.0f);
+  const Color sign{1.0f, 0.82f, 0.12f, 1.0f};
+  const Color board{0.12f, 0.12f, 0.14f, 1.0f};
+  const std::string mat = st.Material("Obstacle");
+  // The sign stands well before the window, where the runner reads it with
+  // more than a second to go at any speed.
+  float at = std::max(20.0f, corner - 80.0f - 200.0f);
+  for (float way : ways) {
+    NodeSpec post = Visual("TurnSign", MeshKind::Cylinder, Vec3(1.6f, 22.0f, 1.6f), Vec3(way * 44.0f, 11.0f, at), board, mat);
+    post.Add(Visual("Board", MeshKind::Box, Vec3(16.0f, 12.0f, 1.0f), Vec3(0.0f, 14.0f, -1.0f), board, mat));
+    post.Add(Chevron("Arrow", way, Vec3(0.0f, 14.0f, -1.8f), 9.0f, sign, mat));
+    root.Add(std::move(post));
+  }
+  // On the wall's face, three to a side for one way, one pair each for a fork.
+  NodeSpec face;
+  face.name = "TurnChevrons";
+  face.position = Vec3(0.0f, 0.0f, corner + 39.0f - 3.4f);
+  if (ways.size() == 1) {
+    for (int i = -1; i <= 1; ++i) face.Add(Chevron("Chevron", ways[0], Vec3(i * 16.0f, 18.0f, 0.0f), 12.0f, sign, mat));
+  } else {
+    for (float way : ways) face.Add(Chevron("Chevron", way, Vec3(way * 18.0f, 18.0f, 0.0f), 12.0f, sign, mat));
+  }
+  root.Add(std::move(face));
+}
+
 void AddShapeFurniture(Ctx& ctx, NodeSpec& root) {
   const TrackStyle& st = *ctx.style;
   auto wall = [&](const std::string& name, const Vec3& size, const Vec3& pos) {
@@ -1157,6 +1208,7 @@ void AddShapeFurniture(Ctx& ctx, NodeSpec& root) {
   if (ctx.shape.square && ctx.shape.corner >= 0.0f) {
     float c = ctx.shape.corner;
     wall("CornerWall", Vec3(70.0f, 40.0f, 6.0f), Vec3(0.0f, 0.0f, c + 39.0f));
+    AddTurnSigns(ctx, root, c);
     if (!ctx.type.junction) {
       float wrong = ctx.type.turnLeft ? 1.0f : -1.0f;
       wall("CornerSideWall", Vec3(6.0f, 40.0f, 70.0f), Vec3(wrong * 40.0f, 0.0f, c));
