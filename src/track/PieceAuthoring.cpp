@@ -495,6 +495,13 @@ NodeSpec RollBarrier(const TrackStyle& st) {
   for (float x : {-7.0f, 7.0f})
     n.Add(Visual("Chain", MeshKind::Box, Vec3(0.8f, 20.0f, 0.8f), Vec3(x, 35.0f, 0), Shade(st.beam, 0.6f),
                  st.Material("Obstacle")));
+  // A hanging beam gives no cue of how far off it is: slim posts down to the
+  // ground at the lane's edges and its shadow across the lane show where it stands.
+  for (float x : {-9.3f, 9.3f})
+    n.Add(Visual("Post", MeshKind::Box, Vec3(0.9f, 9.0f, 0.9f), Vec3(x, 4.5f, 0), Shade(st.beam, 0.7f),
+                 st.Material("Obstacle")));
+  n.Add(Visual("Shadow", MeshKind::Box, Vec3(18.0f, 0.2f, 7.0f), Vec3(0, 0.12f, 1.5f), Shade(st.ground, 0.45f),
+               st.Material("Lane")));
   NodeSpec trigger;
   trigger.name = "RollTrigger";
   trigger.tag = "RollBarrier";
