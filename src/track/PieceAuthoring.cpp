@@ -765,6 +765,39 @@ void ExpandAlternative(Ctx& ctx, const json& alt, NodeSpec& option, const Placin
   }
 }
 
+// A stretch of track under a bridge ("underpass": too low to jump in) or
+// through a tunnel ("tunnel": walls and a roof above a jump's reach), from z
+// over the given length, straight along the path where it starts.
+NodeSpec CoveredZone(Ctx& ctx, const json& item, const Placing& at) {
+  const TrackStyle& st = *ctx.style;
+  bool under = item.contains("underpass");
+  float z = ItemZ(ctx, item);
+  const json& lengthValue = under ? item["underpass"] : item["tunnel"];
+  float len = lengthValue.is_number() ? lengthValue.get<float>() : 0.0f;
+  if (len < 20.0f) ctx.Problem(std::string(under ? "an underpass" : "a tunnel") + " needs a length of 20 or more");
+  NodeSpec zone;
+  zone.name = under ? "Underpass" : "Tunnel";
+  zone.tag = under ? "Underpass" : "Subway";
+  // The runner's jump is refused below the bridge: the trigger reaches up to it.
+  float clear = under ? 28.0f : 44.0f;
+  BoxCollider(zone, Vec3(2.0f * kTrackHalfWidth, clear, len), Vec3(0.0f, clear * 0.5f, len * 0.5f), true);
+  const std::string mat = st.Material("Scenery");
+  zone.Add(Visual("Deck", MeshKind::Box, Vec3(2.0f * kTrackHalfWidth + 24.0f, 5.0f, len), Vec3(0.0f, clear + 3.5f, len * 0.5f),
+                  st.scenery, mat));
+  zone.Add(Visual("DeckEdge", MeshKind::Box, Vec3(2.0f * kTrackHalfWidth + 24.4f, 1.6f, 1.0f),
+                  Vec3(0.0f, clear + 1.4f, -0.4f), st.accent, st.Material("Marker")));
+  for (float side : {-1.0f, 1.0f}) {
+    float x = side * (kTrackHalfWidth + 9.0f);
+    if (under) {
+      for (float along : {3.0f, len - 3.0f})
+        zone.Add(Visual("Pillar", MeshKind::Box, Vec3(5.0f, clear + 1.0f, 5.0f), Vec3(x, clear * 0.5f, along), st.wall, mat));
+    } else {
+      zone.Add(Visual("Wall", MeshKind::Box, Vec3(4.0f, clear + 1.0f, len), Vec3(x, clear * 0.5f, len * 0.5f), st.wall, mat));
+    }
+  }
+  return At(zone, *at.path, z, 0.0f);
+}
+
 void ExpandItem(Ctx& ctx, const json& item, NodeSpec& parent, const Placing& at) {
   if (!item.is_object()) {
     ctx.Problem("a row item is not an object");
@@ -773,6 +806,7 @@ void ExpandItem(Ctx& ctx, const json& item, NodeSpec& parent, const Placing& at)
   static const std::set<std::string> kKeys = {"z",    "row",   "coins",  "to",       "step",     "height", "arc",
                                               "powerup", "outTunnel", "pick", "hold", "mirror", "anyLane",
                                               "checkpoint", "tutorialVolume", "length", "text", "arrow",
+                                              "underpass", "tunnel",
                                               "arrowSeconds", "allowHelmet", "endTutorial", "isSkill", "skillTime"};
   for (auto it = item.begin(); it != item.end(); ++it)
     if (!kKeys.count(it.key())) ctx.Problem("row item has an unknown member \"" + it.key() + "\"");
@@ -852,6 +886,8 @@ void ExpandItem(Ctx& ctx, const json& item, NodeSpec& parent, const Placing& at)
     cp.components.push_back(cc);
     parent.Add(At(cp, *at.path, z, 0.0f));
     ctx.spec.checkPoints.push_back({cc.points.empty() ? 1 : cc.points.front().TrackNumber, z});
+  } else if (item.contains("underpass") || item.contains("tunnel")) {
+    parent.Add(CoveredZone(ctx, item, at));
   } else if (item.contains("tutorialVolume")) {
     float z = ItemZ(ctx, item);
     float len = item.value("length", 20.0f);
