@@ -159,6 +159,11 @@ std::vector<std::pair<std::string, Body>>& Table() {
          s.ui->QueuePopup("RatingPopup");
          return s.ui->GetCurrentPopupName() == "RatingPopup";
        }},
+      {"QuitPopup",
+       [](Stage& s) {
+         s.ui->QueuePopup("QuitPopup");
+         return s.ui->GetCurrentPopupName() == "QuitPopup";
+       }},
   };
   return t;
 }
