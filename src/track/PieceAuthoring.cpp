@@ -28,6 +28,9 @@ constexpr float kCoinHeight = 4.5f;
 constexpr float kCoinStep = 16.0f;
 constexpr float kSleeperStep = 9.0f;  // sleepers along a railed lane
 const engine::Color kRailSteel{0.56f, 0.57f, 0.6f, 1.0f};
+// One colour per kind of move, the same in every environment.
+const engine::Color kJumpMark{1.0f, 0.84f, 0.12f, 1.0f};
+const engine::Color kRollMark{0.95f, 0.28f, 0.18f, 1.0f};
 constexpr float kArcLength = 120.0f;
 constexpr float kMaxSlabLength = 100.0f;
 
@@ -473,6 +476,9 @@ NodeSpec JumpBarrier(const TrackStyle& st) {
       n.Add(Visual("FenceCap", MeshKind::Box, Vec3(18.5f, 1.2f, 2.5f), Vec3(0, 6.4f, 0), st.verge, st.Material("Verge")));
       break;
   }
+  // The same bright cap on every barrier to jump, whatever it is made of
+  // here, so a jump reads as a jump in every environment.
+  n.Add(Visual("JumpMark", MeshKind::Box, Vec3(18.4f, 1.0f, 2.2f), Vec3(0, 7.2f, 0), kJumpMark, st.Material("Marker")));
   NodeSpec trigger;
   trigger.name = "JumpTrigger";
   trigger.tag = "JumpBarrier";
@@ -491,7 +497,7 @@ NodeSpec RollBarrier(const TrackStyle& st) {
   // and the top at 25 is out of a jump's reach.
   BoxCollider(n, Vec3(18.0f, 16.0f, 4.0f), Vec3(0.0f, 17.0f, 0.0f), false);
   n.Add(Visual("Beam", MeshKind::Box, Vec3(18.0f, 16.0f, 4.0f), Vec3(0, 17.0f, 0), st.beam, st.Material("Obstacle")));
-  n.Add(Visual("Band", MeshKind::Box, Vec3(18.2f, 2.0f, 4.2f), Vec3(0, 11.0f, 0), st.accent, st.Material("Marker")));
+  n.Add(Visual("Band", MeshKind::Box, Vec3(18.2f, 2.0f, 4.2f), Vec3(0, 11.0f, 0), kRollMark, st.Material("Marker")));
   for (float x : {-7.0f, 7.0f})
     n.Add(Visual("Chain", MeshKind::Box, Vec3(0.8f, 20.0f, 0.8f), Vec3(x, 35.0f, 0), Shade(st.beam, 0.6f),
                  st.Material("Obstacle")));
