@@ -180,6 +180,7 @@ bool RunnerBot::Observe(bot::SimState& s, bot::Model& m) {
   m.canJump = c.CanJump();
   m.gravity = c.gravity;
   m.laneLength = running->characterChangeTrackLength;
+  m.earlyTurn = running->earlyTurnSeconds;
   m.spacing = track_->trackSpacing;
   m.lanes = track_->numberOfTracks;
   float rollLength = 0.6f;

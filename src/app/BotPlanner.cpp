@@ -122,6 +122,8 @@ bool Planner::Step(const Corridor& c, const Model& m, const TurnRule& rule, SimS
       }
       if (s.committed || s.changing) return false;
       if (NoLaneChange(c, s.leg, s.s)) return false;
+      // Just before a corner's window the game keeps the swipe for the turn.
+      if (leg.hasCorner && s.s < leg.corner.windowS && s.s >= leg.corner.windowS - speed * m.earlyTurn) return false;
       int target = s.laneTarget + (way == 0 ? -1 : 1);
       if (target < 0 || target >= m.lanes) return false;
       float T = m.laneLength / speed;

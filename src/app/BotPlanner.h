@@ -36,6 +36,9 @@ struct Model {
   float standHeight = 14.0f;
   float rollHeight = 6.0f;
   float marginS = 3.0f, marginU = 1.5f, marginH = 0.75f;
+  // Seconds before a square corner's window in which the game holds a side
+  // swipe for the turn instead of changing lane.
+  float earlyTurn = 0.0f;
 };
 
 struct SimState {

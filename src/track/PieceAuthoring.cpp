@@ -29,6 +29,9 @@ constexpr float kCoinHeight = 4.5f;
 constexpr float kCoinStep = 10.0f;  // a coin every 10 units: a few hundred a kilometre along the lines
 constexpr float kSleeperStep = 9.0f;  // sleepers along a railed lane
 const engine::Color kRailSteel{0.56f, 0.57f, 0.6f, 1.0f};
+// One colour per kind of move, the same in every environment.
+const engine::Color kJumpMark{1.0f, 0.84f, 0.12f, 1.0f};
+const engine::Color kRollMark{0.95f, 0.28f, 0.18f, 1.0f};
 constexpr float kArcLength = 120.0f;
 constexpr float kMaxSlabLength = 100.0f;
 
@@ -484,6 +487,9 @@ NodeBlueprint JumpBarrier(const TrackStyle& st) {
       n.Add(Visual("FenceCap", MeshKind::Box, Vec3(18.5f, 1.2f, 2.5f), Vec3(0, 6.4f, 0), st.verge, st.Material("Verge")));
       break;
   }
+  // The same bright cap on every barrier to jump, whatever it is made of
+  // here, so a jump reads as a jump in every environment.
+  n.Add(Visual("JumpMark", MeshKind::Box, Vec3(18.4f, 1.0f, 2.2f), Vec3(0, 7.2f, 0), kJumpMark, st.Material("Marker")));
   NodeBlueprint trigger;
   trigger.name = "JumpTrigger";
   trigger.tag = "JumpBarrier";
@@ -502,10 +508,17 @@ NodeBlueprint RollBarrier(const TrackStyle& st) {
   // and the top at 25 is out of a jump's reach.
   BoxCollider(n, Vec3(18.0f, 16.0f, 4.0f), Vec3(0.0f, 17.0f, 0.0f), false);
   n.Add(Visual("Beam", MeshKind::Box, Vec3(18.0f, 16.0f, 4.0f), Vec3(0, 17.0f, 0), st.beam, st.Material("Obstacle")));
-  n.Add(Visual("Band", MeshKind::Box, Vec3(18.2f, 2.0f, 4.2f), Vec3(0, 11.0f, 0), st.accent, st.Material("Marker")));
+  n.Add(Visual("Band", MeshKind::Box, Vec3(18.2f, 2.0f, 4.2f), Vec3(0, 11.0f, 0), kRollMark, st.Material("Marker")));
   for (float x : {-7.0f, 7.0f})
     n.Add(Visual("Chain", MeshKind::Box, Vec3(0.8f, 20.0f, 0.8f), Vec3(x, 35.0f, 0), Shade(st.beam, 0.6f),
                  st.Material("Obstacle")));
+  // A hanging beam gives no cue of how far off it is: slim posts down to the
+  // ground at the lane's edges and its shadow across the lane show where it stands.
+  for (float x : {-9.3f, 9.3f})
+    n.Add(Visual("Post", MeshKind::Box, Vec3(0.9f, 9.0f, 0.9f), Vec3(x, 4.5f, 0), Shade(st.beam, 0.7f),
+                 st.Material("Obstacle")));
+  n.Add(Visual("Shadow", MeshKind::Box, Vec3(18.0f, 0.2f, 7.0f), Vec3(0, 0.12f, 1.5f), Shade(st.ground, 0.45f),
+               st.Material("Lane")));
   NodeBlueprint trigger;
   trigger.name = "RollTrigger";
   trigger.tag = "RollBarrier";
@@ -888,6 +901,39 @@ void ExpandAlternative(Ctx& ctx, const json& alt, NodeBlueprint& option, const P
   }
 }
 
+// A stretch of track under a bridge ("underpass": too low to jump in) or
+// through a tunnel ("tunnel": walls and a roof above a jump's reach), from z
+// over the given length, straight along the path where it starts.
+NodeBlueprint CoveredZone(Ctx& ctx, const json& item, const Placing& at) {
+  const TrackStyle& st = *ctx.style;
+  bool under = item.contains("underpass");
+  float z = ItemZ(ctx, item);
+  const json& lengthValue = under ? item["underpass"] : item["tunnel"];
+  float len = lengthValue.is_number() ? lengthValue.get<float>() : 0.0f;
+  if (len < 20.0f) ctx.Problem(std::string(under ? "an underpass" : "a tunnel") + " needs a length of 20 or more");
+  NodeBlueprint zone;
+  zone.name = under ? "Underpass" : "Tunnel";
+  zone.tag = under ? "Underpass" : "Subway";
+  // The runner's jump is refused below the bridge: the trigger reaches up to it.
+  float clear = under ? 28.0f : 44.0f;
+  BoxCollider(zone, Vec3(2.0f * kTrackHalfWidth, clear, len), Vec3(0.0f, clear * 0.5f, len * 0.5f), true);
+  const std::string mat = st.Material("Scenery");
+  zone.Add(Visual("Deck", MeshKind::Box, Vec3(2.0f * kTrackHalfWidth + 24.0f, 5.0f, len), Vec3(0.0f, clear + 3.5f, len * 0.5f),
+                  st.scenery, mat));
+  zone.Add(Visual("DeckEdge", MeshKind::Box, Vec3(2.0f * kTrackHalfWidth + 24.4f, 1.6f, 1.0f),
+                  Vec3(0.0f, clear + 1.4f, -0.4f), st.accent, st.Material("Marker")));
+  for (float side : {-1.0f, 1.0f}) {
+    float x = side * (kTrackHalfWidth + 9.0f);
+    if (under) {
+      for (float along : {3.0f, len - 3.0f})
+        zone.Add(Visual("Pillar", MeshKind::Box, Vec3(5.0f, clear + 1.0f, 5.0f), Vec3(x, clear * 0.5f, along), st.wall, mat));
+    } else {
+      zone.Add(Visual("Wall", MeshKind::Box, Vec3(4.0f, clear + 1.0f, len), Vec3(x, clear * 0.5f, len * 0.5f), st.wall, mat));
+    }
+  }
+  return At(zone, *at.path, z, 0.0f);
+}
+
 void ExpandItem(Ctx& ctx, const json& item, NodeBlueprint& parent, const Placing& at) {
   if (!item.is_object()) {
     ctx.Problem("a row item is not an object");
@@ -898,7 +944,7 @@ void ExpandItem(Ctx& ctx, const json& item, NodeBlueprint& parent, const Placing
                                               "checkpoint", "tutorialVolume", "length", "pickup", "lane",
                                               "train", "cars", "speed", "willStop", "stopDistance", "blocks", "slide",
                                               "text", "arrow", "arrowSeconds", "allowHelmet", "endTutorial", "isSkill",
-                                              "skillTime", "tramcar", "endTramcar"};
+                                              "skillTime", "tramcar", "endTramcar", "underpass", "tunnel"};
   for (auto it = item.begin(); it != item.end(); ++it)
     if (!kKeys.count(it.key())) ctx.Problem("row item has an unknown member \"" + it.key() + "\"");
   Placing inner = at;
@@ -993,6 +1039,8 @@ void ExpandItem(Ctx& ctx, const json& item, NodeBlueprint& parent, const Placing
     cp.components.push_back(cc);
     parent.Add(At(cp, *at.path, z, 0.0f));
     ctx.blueprint.checkPoints.push_back({cc.points.empty() ? 1 : cc.points.front().TrackNumber, z});
+  } else if (item.contains("underpass") || item.contains("tunnel")) {
+    parent.Add(CoveredZone(ctx, item, at));
   } else if (item.contains("tutorialVolume")) {
     float z = ItemZ(ctx, item);
     float len = item.value("length", 20.0f);
@@ -1134,16 +1182,20 @@ void AddGround(Ctx& ctx, NodeBlueprint& root, const PiecePath& path, float from,
     for (const Gap& g : gaps)
       if (g.s1 > c.sa - c.extendA && g.s0 < c.sb + c.extendB) cut = true;
     float u0 = -c.extendA, u1 = len + c.extendB;
+    // In the square of a corner only the way out is railed: the rails in end
+    // at its edge, so the runner sees the rails it must turn onto cross its way
+    // instead of a grid of both.
+    float railEnd = c.extendB > 0.0f ? len - kCornerReach : u1;
     if (!cut) {
       ground.Add(Slab("Ground", c, u0, u1, 0.0f, 2.0f * kTrackHalfWidth, 4.0f, 0.0f, st.ground, st.Material("Ground"), true));
       if (st.rails) {
         for (int lane = 0; lane < 3; ++lane) {
           for (float side : {-4.0f, 4.0f})
-            ground.Add(Slab("Rail", c, u0, u1, LaneX(lane) + side, 1.2f, 0.8f, 0.8f, kRailSteel, st.Material("Lane"), false));
+            ground.Add(Slab("Rail", c, u0, railEnd, LaneX(lane) + side, 1.2f, 0.8f, 0.8f, kRailSteel, st.Material("Lane"), false));
           // Sleepers under the rails: the ground's motion reads at speed.
-          NodeBlueprint ties = Slab("Sleepers", c, u0, u1, LaneX(lane), 13.0f, 0.5f, 0.3f, Shade(st.ground, 0.62f),
+          NodeBlueprint ties = Slab("Sleepers", c, u0, railEnd, LaneX(lane), 13.0f, 0.5f, 0.3f, Shade(st.ground, 0.62f),
                                st.Material("Lane"), false);
-          float span = u1 - u0;
+          float span = railEnd - u0;
           ties.mesh->size.z = 2.2f;
           ties.mesh->repeatCount = std::max(1, static_cast<int>(span / kSleeperStep));
           ties.mesh->repeatStep = span / static_cast<float>(ties.mesh->repeatCount);
@@ -1151,7 +1203,7 @@ void AddGround(Ctx& ctx, NodeBlueprint& root, const PiecePath& path, float from,
         }
       } else {
         for (float x : {-10.0f, 10.0f})
-          ground.Add(Slab("LaneLine", c, u0, u1, x, 1.2f, 0.3f, 0.15f, st.lane, st.Material("Lane"), false));
+          ground.Add(Slab("LaneLine", c, u0, railEnd, x, 1.2f, 0.3f, 0.15f, st.lane, st.Material("Lane"), false));
       }
     } else {
       for (int lane = 0; lane < 3; ++lane) {
@@ -1288,6 +1340,53 @@ void AddScenery(Ctx& ctx, NodeBlueprint& root) {
   root.Add(std::move(decor));
 }
 
+// A chevron of two bars pointing left (way -1) or right (+1), centred at pos.
+NodeBlueprint Chevron(const std::string& name, float way, const Vec3& pos, float size, const Color& color,
+                 const std::string& material) {
+  NodeBlueprint n;
+  n.name = name;
+  n.position = pos;
+  for (float up : {1.0f, -1.0f}) {
+    NodeBlueprint bar = Visual("Bar", MeshKind::Box, Vec3(size * 0.22f, size * 0.62f, 0.6f),
+                          Vec3(-way * size * 0.18f, up * size * 0.22f, 0.0f), color, material);
+    bar.euler = Vec3(0.0f, 0.0f, way * up * 45.0f);
+    n.Add(std::move(bar));
+  }
+  return n;
+}
+
+// Which way a square corner goes, told before its swipe window opens: a
+// sign beside the run-in, chevrons on the wall ahead and on the ground of
+// the square. A fork shows both ways.
+void AddTurnSigns(Ctx& ctx, NodeBlueprint& root, float corner) {
+  const TrackStyle& st = *ctx.style;
+  std::vector<float> ways;
+  if (ctx.type.junction || ctx.type.turnLeft) ways.push_back(-1.0f);
+  if (ctx.type.junction || ctx.type.turnRight) ways.push_back(1.0f);
+  const Color sign{1.0f, 0.82f, 0.12f, 1.0f};
+  const Color board{0.12f, 0.12f, 0.14f, 1.0f};
+  const std::string mat = st.Material("Obstacle");
+  // The sign stands well before the window, where the runner reads it with
+  // more than a second to go at any speed.
+  float at = std::max(20.0f, corner - 80.0f - 200.0f);
+  for (float way : ways) {
+    NodeBlueprint post = Visual("TurnSign", MeshKind::Cylinder, Vec3(1.6f, 22.0f, 1.6f), Vec3(way * 44.0f, 11.0f, at), board, mat);
+    post.Add(Visual("Board", MeshKind::Box, Vec3(16.0f, 12.0f, 1.0f), Vec3(0.0f, 14.0f, -1.0f), board, mat));
+    post.Add(Chevron("Arrow", way, Vec3(0.0f, 14.0f, -1.8f), 9.0f, sign, mat));
+    root.Add(std::move(post));
+  }
+  // On the wall's face, three to a side for one way, one pair each for a fork.
+  NodeBlueprint face;
+  face.name = "TurnChevrons";
+  face.position = Vec3(0.0f, 0.0f, corner + 39.0f - 3.4f);
+  if (ways.size() == 1) {
+    for (int i = -1; i <= 1; ++i) face.Add(Chevron("Chevron", ways[0], Vec3(i * 16.0f, 18.0f, 0.0f), 12.0f, sign, mat));
+  } else {
+    for (float way : ways) face.Add(Chevron("Chevron", way, Vec3(way * 18.0f, 18.0f, 0.0f), 12.0f, sign, mat));
+  }
+  root.Add(std::move(face));
+}
+
 void AddShapeFurniture(Ctx& ctx, NodeBlueprint& root) {
   const TrackStyle& st = *ctx.style;
   auto wall = [&](const std::string& name, const Vec3& size, const Vec3& pos) {
@@ -1305,6 +1404,7 @@ void AddShapeFurniture(Ctx& ctx, NodeBlueprint& root) {
   if (ctx.shape.square && ctx.shape.corner >= 0.0f) {
     float c = ctx.shape.corner;
     wall("CornerWall", Vec3(70.0f, 40.0f, 6.0f), Vec3(0.0f, 0.0f, c + 39.0f));
+    AddTurnSigns(ctx, root, c);
     if (!ctx.type.junction) {
       float wrong = ctx.type.turnLeft ? 1.0f : -1.0f;
       wall("CornerSideWall", Vec3(6.0f, 40.0f, 70.0f), Vec3(wrong * 40.0f, 0.0f, c));

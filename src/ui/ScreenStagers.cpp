@@ -214,6 +214,11 @@ std::vector<std::pair<std::string, Body>>& Table() {
        [](Stage& s) {
          s.ui->QueuePopup("CoinsUI_quick");
          return s.ui->GetCurrentPopupName() == "CoinsUI_quick";
+        }},
+      {"QuitPopup",
+       [](Stage& s) {
+         s.ui->QueuePopup("QuitPopup");
+         return s.ui->GetCurrentPopupName() == "QuitPopup";
        }},
   };
   return t;

@@ -8,6 +8,9 @@
 #include "engine/GameObject.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
+#include "app/BotCorridor.h"
+#include "engine/Renderer.h"
+#include "track/Track.h"
 
 #include <algorithm>
 #include <vector>
@@ -143,4 +146,37 @@ TEST(CameraFrame, TheWholeRunnerIsInTheFrameAtASimilarSizeOnEveryScreenShape) {
     EXPECT_LE(medians[i], 0.28f) << shapes[i].name;
   }
   EXPECT_LE(*hi / *lo, 1.3f);
+}
+
+TEST(CameraFrame, ObstaclesAreSolidAtLeastASecondAndAHalfBeforeTheRunnerReachesThem) {
+  ui_test::PlayScene s;
+  s.profile().SetTutorialCompleted(true);
+  s.e.random().Seed(21);
+  s.Play();
+  bot::CorridorBuilder builder;
+  bot::Corridor corridor;
+  int checked = 0;
+  std::string firstFaded;
+  for (int i = 0; i < 60 * 90 && s.Running(); ++i) {
+    s.Frame();
+    if (i % 5 || !builder.Build(*s.character, *Track::Instance(), 700.0f, corridor) || corridor.legs.empty()) continue;
+    float soon = s.game->currentSpeed * 1.5f;
+    for (const bot::Box& b : corridor.legs[0].boxes) {
+      if (!b.collider || b.s0 - corridor.startS < 0.0f || b.s0 - corridor.startS > soon) continue;
+      // The obstacle's own look: on its object or below it, else its group's.
+      engine::GameObject* thing = b.collider->gameObject();
+      std::vector<engine::Renderer*> looks = thing->GetComponentsInChildren<engine::Renderer>(false);
+      if (looks.empty() && thing->transform()->parent()) {
+        thing = thing->transform()->parent()->gameObject();
+        looks = thing->GetComponentsInChildren<engine::Renderer>(false);
+      }
+      for (engine::Renderer* r : looks) {
+        ++checked;
+        if (r->sharedMaterial() && r->sharedMaterial()->IsFading() && firstFaded.empty())
+          firstFaded = thing->name() + " still fading " + std::to_string(b.s0 - corridor.startS) + " ahead";
+      }
+    }
+  }
+  EXPECT_GT(checked, 100);
+  EXPECT_TRUE(firstFaded.empty()) << firstFaded;
 }
