@@ -9,6 +9,8 @@
 #include "pickups/PowerupPickups.h"
 #include "profile/PlayerInfo.h"
 #include "track/TrackObject.h"
+#include "pickups/CoinMagnet.h"
+#include "pickups/DoubleScoreMultiplier.h"
 #include "pickups/Shield.h"
 #include "ui/IngameScreen.h"
 
