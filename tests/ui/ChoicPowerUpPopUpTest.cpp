@@ -52,3 +52,27 @@ TEST_F(SkillChoice, FromTheMenuAnExclusiveChoiceOfAnUnlockedSkill) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(SkillChoiceAtStart, TheChosenSkillIsTheOneTheRunFiresAfterARestart) {
+  PlayerInfo& profile = PlayerInfo::Instance();
+  std::vector<DoubleSkill> before = profile.DoubleSkills();
+  profile.SetTaskCompletedSum(6);
+  profile.SetDoubleSkills({DoubleSkill(DoubleSkillType::Shield, false, "", true, ""),
+                           DoubleSkill(DoubleSkillType::Sprint, true, "", true, "")});
+  {
+    PlayScene scene;  // the app starting again with that profile
+    EXPECT_EQ(scene.game->CurrentSkillType, DoubleSkillType::Sprint);
+  }
+  profile.SetDoubleSkills({DoubleSkill(DoubleSkillType::Sprint, true, "", false, "")});
+  profile.SetTaskCompletedSum(1);
+  {
+    PlayScene scene;
+    EXPECT_EQ(scene.game->CurrentSkillType, DoubleSkillType::Shield) << "a chosen skill that is locked is not fired";
+  }
+  profile.SetDoubleSkills(before);
+  profile.SetTaskCompletedSum(0);
+}
+
+}  // namespace
