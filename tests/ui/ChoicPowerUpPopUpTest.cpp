@@ -56,23 +56,24 @@ TEST_F(SkillChoice, FromTheMenuAnExclusiveChoiceOfAnUnlockedSkill) {
 namespace {
 
 TEST(SkillChoiceAtStart, TheChosenSkillIsTheOneTheRunFiresAfterARestart) {
-  PlayerInfo& profile = PlayerInfo::Instance();
-  std::vector<DoubleSkill> before = profile.DoubleSkills();
-  profile.SetTaskCompletedSum(6);
-  profile.SetDoubleSkills({DoubleSkill(DoubleSkillType::Shield, false, "", true, ""),
-                           DoubleSkill(DoubleSkillType::Sprint, true, "", true, "")});
-  {
-    PlayScene scene;  // the app starting again with that profile
-    EXPECT_EQ(scene.game->CurrentSkillType, DoubleSkillType::Sprint);
+  struct Case {
+    int sets;
+    bool sprintUsable;
+    DoubleSkillType fired;
+  } cases[] = {{6, true, DoubleSkillType::Sprint}, {1, false, DoubleSkillType::Shield}};
+  for (const Case& c : cases) {
+    std::string dir = FreshDataDir("skill" + std::to_string(c.sets));
+    {
+      PlayScene last(dir);  // the session that chose
+      last.profile().SetTaskCompletedSum(c.sets);
+      last.profile().SetDoubleSkills({DoubleSkill(DoubleSkillType::Shield, false, "", true, ""),
+                                      DoubleSkill(DoubleSkillType::Sprint, true, "", c.sprintUsable, "")});
+      ASSERT_TRUE(last.profile().SaveIfDirty());
+    }
+    PlayScene next(dir);  // the app started again with that profile
+    EXPECT_EQ(next.game->CurrentSkillType, c.fired) << c.sets << " sets";
+    std::filesystem::remove_all(dir);
   }
-  profile.SetDoubleSkills({DoubleSkill(DoubleSkillType::Sprint, true, "", false, "")});
-  profile.SetTaskCompletedSum(1);
-  {
-    PlayScene scene;
-    EXPECT_EQ(scene.game->CurrentSkillType, DoubleSkillType::Shield) << "a chosen skill that is locked is not fired";
-  }
-  profile.SetDoubleSkills(before);
-  profile.SetTaskCompletedSum(0);
 }
 
 }  // namespace
