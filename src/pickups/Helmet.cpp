@@ -178,7 +178,7 @@ engine::Color ShellColour(HelmType kind) {
     case HelmType::ranger: return {0.45f, 0.35f, 0.2f, 1.0f};
     case HelmType::frost: return {0.7f, 0.9f, 1.0f, 1.0f};
     case HelmType::lantern: return {1.0f, 0.9f, 0.5f, 1.0f};
-    case HelmType::rocket: return {0.85f, 0.1f, 0.1f, 1.0f};
+    case HelmType::rocket: return {0.8f, 0.82f, 0.88f, 1.0f};
     case HelmType::glider: return {0.95f, 0.95f, 0.95f, 1.0f};
     case HelmType::spring: return {0.6f, 0.3f, 0.9f, 1.0f};
     case HelmType::turbo: return {0.1f, 0.3f, 0.9f, 1.0f};
