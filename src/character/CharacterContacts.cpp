@@ -148,6 +148,7 @@ void Character::OnCharacterColliderEnter(engine::Collider* collider) {
       HandleDeath(DeathAnimationType::Trigger, name);
     } else if (shielded) {
       shield->stop = CharacterAttachment::StopFlag::Request1;
+      lastHitCollider_ = nullptr;  // dealt with: no helmet takes it too
     } else if (name == "fire") {
       HandleDeath(DeathAnimationType::Trigger, name);
     }
@@ -156,6 +157,7 @@ void Character::OnCharacterColliderEnter(engine::Collider* collider) {
   if (shielded) {
     // The shield's end path also ends a shield skill of the HUD.
     HandleShieldDisplace(collider);
+    lastHitCollider_ = nullptr;  // dealt with: no helmet takes it too
     return;
   }
   DeathAnimationType kind = DeathAnimationType::Two;

@@ -10,6 +10,7 @@
 
 #include "common/VariableBool.h"
 #include "engine/Event.h"
+#include "engine/Math.h"
 #include "pickups/CharacterAttachment.h"
 #include "pickups/HelmAbility.h"
 #include "pickups/MagnetPull.h"
@@ -125,6 +126,10 @@ class Helmet : public CharacterAttachment {
 
  private:
   bool ThemeWorn(Helmets::HelmType kind, int slot) const;
+  // The runner's cap takes the worn helmet's colour; put back when it comes off.
+  void ShowOnRunner(bool on);
+  engine::Color capColour_{};
+  bool capChanged_ = false;
   engine::GameObject* ModelFor(Helmets::HelmType kind);
 
   bool isJumper = false, isLowrider = false, isHighSpeedHelm = false, isSpeedHelm = false;

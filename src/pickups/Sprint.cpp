@@ -74,6 +74,18 @@ void Sprint::HandleSwipe(SwipeDir dir) {
   }
 }
 
+void Sprint::Abandon() {
+  if (!isActive) return;
+  isActive = inColding = headStart = false;
+  particleRate = 0.0f;
+  StopCoroutine(fovBlend_);
+  fovBlend_ = 0;
+  OnSprintEnd.Raise();
+  Character* character = Character::Instance();
+  if (character && character->characterController) character->characterController->SetEnabled(true);
+  if (Game* game = Game::Instance(); game && game->attachment) game->attachment->ResumeAfterFlypack();
+}
+
 engine::Routine Sprint::Begin() {
   Game* game = Game::Instance();
   Character* character = Character::Instance();

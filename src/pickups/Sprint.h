@@ -39,6 +39,9 @@ class Sprint : public CharacterState {
   bool IsAvtive() const { return isActive; }
   void SetFOV();
   void RevertFOV();
+  // Another state took over before the sprint ended (a jetpack, the menu):
+  // what the sprint had switched off comes back on.
+  void Abandon();
 
  private:
   void BlendFov(float to);

@@ -126,11 +126,13 @@ void Game::Update() {
 }
 
 void Game::ChangeState(CharacterState* state) {
+  if (characterState == sprint && state != sprint) sprint->Abandon();
   characterState = state;
   currentThread = state ? state->Begin() : engine::Routine{};
 }
 
 void Game::ChangeState(CharacterState* state, engine::Routine thread) {
+  if (characterState == sprint && state != sprint) sprint->Abandon();
   characterState = state;
   currentThread = std::move(thread);
 }

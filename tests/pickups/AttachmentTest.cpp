@@ -3,6 +3,8 @@
 // attachments; the magnet's pull; the helmet's sets; the car's boarding.
 #include "../run/RunFixture.h"
 
+#include "engine/Renderer.h"
+#include "engine/Transform.h"
 #include "engine/physics/Collider.h"
 #include "pickups/CoinMagnet.h"
 #include "pickups/DoubleScoreMultiplier.h"
@@ -498,6 +500,25 @@ TEST_F(Attachments, TheCarTriggerParksStartsAndEndsARide) {
   trigger->NotifyTake();
   Frame();
   EXPECT_FALSE(a().tramcar->isActive) << "another car trigger ends the ride";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Attachments, AWornHelmetShowsOnTheRunnersHeadAndComesOff) {
+  StartRunning();
+  engine::Material* mat = character->transform()->Find("Model")->gameObject()->GetComponent<engine::MeshRenderer>()->sharedMaterial();
+  ASSERT_NE(mat, nullptr);
+  engine::Color cap = mat->colors["hair"];
+  profile().SetCurrentHelmet(Helmets::HelmType::turbo);
+  profile().IncreaseUpgradeAmount(PropType::helmet, 1);
+  a().Add(a().helmet);
+  Frame();
+  EXPECT_FALSE(mat->colors["hair"] == cap);
+  a().helmet->Powerup->timeLeft = 0.0f;
+  Frame();
+  EXPECT_TRUE(mat->colors["hair"] == cap);
 }
 
 }  // namespace

@@ -4,6 +4,9 @@
 #include "../run/RunFixture.h"
 
 #include "engine/Camera.h"
+#include "engine/physics/CharacterController.h"
+#include "pickups/CharacterAttachmentCollection.h"
+#include "pickups/Shield.h"
 #include "pickups/Sprint.h"
 #include "profile/PlayerInfo.h"
 #include "ui/IngameScreen.h"
@@ -97,6 +100,26 @@ TEST_F(Sprinting, AHeadStartRunsItsCatalogueTimeAtItsSpeedAndAnotherDoesNothing)
   int frames = FramesUntil([this] { return game->sprint->inColding; });
   float expected = PlayerInfo::Instance().GetPowerupDuration(PropType::headstart2000) + game->sprint->fovTransition;
   EXPECT_NEAR(90 * kStep + frames * kStep, expected, 0.05);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Sprinting, ASprintCutShortByAnotherStateGivesBackWhatItSwitchedOff) {
+  StartRunning();
+  game->attachment->Add(game->attachment->shield);
+  Frame();
+  game->PickupSprint();
+  Frames(30);
+  ASSERT_FALSE(character->characterController->enabled());
+  ASSERT_TRUE(game->attachment->shield->paused);
+  game->StartFlypack();
+  EXPECT_FALSE(game->sprint->isActive);
+  EXPECT_TRUE(character->characterController->enabled()) << "the runner keeps its collider";
+  EXPECT_FALSE(game->attachment->shield->paused);
+  game->PickupSprint();
+  EXPECT_TRUE(game->IsInSprintMode()) << "and a later sprint starts as usual";
 }
 
 }  // namespace

@@ -52,3 +52,28 @@ TEST_F(SkillChoice, FromTheMenuAnExclusiveChoiceOfAnUnlockedSkill) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(SkillChoiceAtStart, TheChosenSkillIsTheOneTheRunFiresAfterARestart) {
+  struct Case {
+    int sets;
+    bool sprintUsable;
+    DoubleSkillType fired;
+  } cases[] = {{6, true, DoubleSkillType::Sprint}, {1, false, DoubleSkillType::Shield}};
+  for (const Case& c : cases) {
+    std::string dir = FreshDataDir("skill" + std::to_string(c.sets));
+    {
+      PlayScene last(dir);  // the session that chose
+      last.profile().SetTaskCompletedSum(c.sets);
+      last.profile().SetDoubleSkills({DoubleSkill(DoubleSkillType::Shield, false, "", true, ""),
+                                      DoubleSkill(DoubleSkillType::Sprint, true, "", c.sprintUsable, "")});
+      ASSERT_TRUE(last.profile().SaveIfDirty());
+    }
+    PlayScene next(dir);  // the app started again with that profile
+    EXPECT_EQ(next.game->CurrentSkillType, c.fired) << c.sets << " sets";
+    std::filesystem::remove_all(dir);
+  }
+}
+
+}  // namespace
