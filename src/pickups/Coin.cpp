@@ -23,6 +23,7 @@ void Coin::Created() {
 
 void Coin::OnActivate() {
   IPickup::OnActivate();
+  pulled_ = false;
   if (pivot) pivot->SetLocalPosition(pivotLocal_);
   if (glow && glow->transform() != transform()) glow->transform()->SetLocalPosition(glowLocal_);
 }
@@ -31,6 +32,25 @@ void Coin::OnDeactivate() {
   IPickup::OnDeactivate();
   if (hasChanged) SetMaterial(normalMaterial);
   hasChanged = false;
+}
+
+engine::Transform* Coin::PullPivot() { return pivot ? pivot : transform(); }
+
+void Coin::BeginPull() {
+  pulled_ = true;
+  EnableCollider(false);  // on its way: a touch on the way would count it twice
+}
+
+void Coin::ReleasePull() {
+  if (!pulled_) return;
+  pulled_ = false;
+  if (pivot) pivot->SetLocalPosition(pivotLocal_);
+  if (canPickup) EnableCollider(true);
+}
+
+void Coin::CompletePull(PickupParticles* particles) {
+  pulled_ = false;
+  NotifyPickup(particles);
 }
 
 void Coin::ChangeMats() {

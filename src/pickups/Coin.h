@@ -5,6 +5,7 @@
 
 #include "engine/Math.h"
 #include "pickups/IPickup.h"
+#include "pickups/MagnetPull.h"
 
 namespace engine {
 class Engine;
@@ -14,7 +15,8 @@ struct Material;
 class Character;
 class GameStats;
 
-class Coin : public IPickup {
+// A magnet (the power-up or a helmet's pull) draws it in through MagnetCoin.
+class Coin : public IPickup, public MagnetCoin {
  public:
   int worth = 1;
   engine::Transform* pivot = nullptr;  // the first child, put back on every activation
@@ -27,6 +29,12 @@ class Coin : public IPickup {
   void NotifyPickup(PickupParticles* pickupParticles) override;
   void ChangeMats();
 
+  bool CanBePulled() const override { return canPickup && !pulled_; }
+  engine::Transform* PullPivot() override;
+  void BeginPull() override;
+  void ReleasePull() override;
+  void CompletePull(PickupParticles* particles) override;
+
  protected:
   void Created() override;
 
@@ -34,6 +42,7 @@ class Coin : public IPickup {
   void SetMaterial(engine::Material* m);
   engine::Vec3 pivotLocal_{0.0f};
   engine::Vec3 glowLocal_{0.0f};
+  bool pulled_ = false;
 };
 
 // The pool every coin comes from: made once at start-up with enough coins for

@@ -146,6 +146,23 @@ TEST_F(PickupFixture, AGemIsCountedByTheRunAndBankedIntoTheProfileOnce) {
   EXPECT_EQ(profile.amountOfKeys(), keysBefore + 1);
 }
 
+// The track's own coins answer the magnet: pulled once, credited once on arrival.
+TEST_F(PickupFixture, TheMagnetDrawsInATrackCoinAndCreditsItOnce) {
+  StartRunning();
+  Coin* coin = LayCoin();
+  ASSERT_NE(coin, nullptr);
+  coin->transform()->SetPosition(character->transform()->position() + character->transform()->forward() * 40.0f +
+                                 engine::Vec3(20.0f, 3.0f, 0.0f));
+  const int coins = stats->coins();
+  game->attachment->Add(game->attachment->coinMagnet);
+  Frame();
+  EXPECT_FALSE(coin->CanBePulled()) << "on its way";
+  EXPECT_FALSE(coin->pickupCollider->enabled()) << "a touch on the way counts nothing";
+  ASSERT_GT(FramesUntil([&] { return !coin->canPickup; }, 120), 0);
+  EXPECT_EQ(stats->coins(), coins + 1);
+  e.pools().GetPool("Coin")->Despawn(coin->gameObject());
+}
+
 TEST_F(PickupFixture, PowerUpPickupsCountTellAndStartTheirEffect) {
   StartRunning();
   std::vector<PropType> told;
