@@ -5,10 +5,12 @@
 
 #include "engine/Camera.h"
 #include "pickups/Sprint.h"
+#include "pickups/Upgrades.h"
 #include "profile/PlayerInfo.h"
 #include "ui/IngameScreen.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 using namespace run_test;
 
@@ -18,6 +20,11 @@ struct Sprinting : RunFixture {
   void FlatCurve(float speed) {
     game->currentSpeedInfo.min = game->currentSpeedInfo.max = speed;
   }
+  // The catalogue's sprint length, whatever the shipped level 0 says.
+  void SprintSeconds(const char* seconds) {
+    Upgrades::Instance().LoadText(
+        nlohmann::json{{"sprint", nlohmann::json{{"durations", seconds}, {"numberOfTiers", 1}}.dump()}}.dump());
+  }
   float SpeedAfter(double seconds) {
     Frames(static_cast<int>(seconds * 60.0 + 0.5));
     return game->currentSpeed;
@@ -25,6 +32,7 @@ struct Sprinting : RunFixture {
 };
 
 TEST_F(Sprinting, APickupSprintOfFiveSecondsAtSpeed150) {
+  SprintSeconds("5");
   StartRunning();
   FlatCurve(150.0f);
   Frames(2);
@@ -71,6 +79,7 @@ TEST_F(Sprinting, AHudSkillOfThreeSecondsGivesTwo) {
 }
 
 TEST_F(Sprinting, ASecondPickupRestartsWithTheFullDuration) {
+  SprintSeconds("5");
   StartRunning();
   FlatCurve(150.0f);
   game->PickupSprint();
