@@ -2,6 +2,7 @@
 
 #include "app/DataCheck.h"
 #include "common/EnumNames.h"
+#include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/Resources.h"
 #include "pickups/DoubleSkillData.h"
@@ -47,6 +48,9 @@ void CheckDoubleSkills(const std::string& text, std::vector<std::string>& proble
 void CheckHelmets(const engine::Resources& resources, std::vector<std::string>& problems, std::vector<std::string>&) {
   // A resource folder without helmets (a partial one for a tool) has nothing to check.
   if (!resources.Exists(Helmets::path)) return;
+  // The catalogues are engine services: the check reads them into an engine
+  // of its own, so it runs without a game and never replaces a running game's.
+  engine::Engine scratch;
   engine::LogCapture capture;
   if (!Helmets::LoadFrom(resources.TryLoadText(Helmets::path), resources.TryLoadText(std::string(Helmets::path) + "Order")))
     problems.push_back("Text/Helm and Text/HelmOrder must both read in full");

@@ -399,7 +399,7 @@ void RunnerBot::Swipe(Act a) {
 // no finger down and no planned move before the second tap has come up.
 void RunnerBot::TapForSkill(long now) {
   IngameScreen* hud = IngameScreen::instance;
-  if (!hud || pendingUp_ >= 0) return;
+  if (!firesSkills || !hud || pendingUp_ >= 0) return;
   bool second = skillTapAt_ >= 0 && now - skillTapAt_ == 5;
   if (!second) {
     if (skillTapAt_ >= 0 && now - skillTapAt_ < 5) return;

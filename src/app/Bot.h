@@ -33,6 +33,7 @@ class RunnerBot : public engine::Component {
 
   bool playing = false;        // off: the bot sits still (a player has the controls)
   bool pressScreens = true;    // off: it only runs; someone else works the screens
+  bool firesSkills = true;     // off: someone else's double tap fires the charged skill
   int horizonFrames = 150;     // how far ahead it plans
   float reach = 700.0f;        // how much track ahead it looks at
   float menuDelay = 0.4f;      // real seconds on a screen before pressing its button

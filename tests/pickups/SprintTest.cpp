@@ -8,10 +8,12 @@
 #include "pickups/CharacterAttachmentCollection.h"
 #include "pickups/Shield.h"
 #include "pickups/Sprint.h"
+#include "pickups/Upgrades.h"
 #include "profile/PlayerInfo.h"
 #include "ui/IngameScreen.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 using namespace run_test;
 
@@ -21,6 +23,11 @@ struct Sprinting : RunFixture {
   void FlatCurve(float speed) {
     game->currentSpeedInfo.min = game->currentSpeedInfo.max = speed;
   }
+  // The catalogue's sprint length, whatever the shipped level 0 says.
+  void SprintSeconds(const char* seconds) {
+    Upgrades::Instance().LoadText(
+        nlohmann::json{{"sprint", nlohmann::json{{"durations", seconds}, {"numberOfTiers", 1}}.dump()}}.dump());
+  }
   float SpeedAfter(double seconds) {
     Frames(static_cast<int>(seconds * 60.0 + 0.5));
     return game->currentSpeed;
@@ -28,6 +35,7 @@ struct Sprinting : RunFixture {
 };
 
 TEST_F(Sprinting, APickupSprintOfFiveSecondsAtSpeed150) {
+  SprintSeconds("5");
   StartRunning();
   FlatCurve(150.0f);
   Frames(2);
@@ -74,6 +82,7 @@ TEST_F(Sprinting, AHudSkillOfThreeSecondsGivesTwo) {
 }
 
 TEST_F(Sprinting, ASecondPickupRestartsWithTheFullDuration) {
+  SprintSeconds("5");
   StartRunning();
   FlatCurve(150.0f);
   game->PickupSprint();

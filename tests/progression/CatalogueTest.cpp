@@ -108,7 +108,7 @@ TEST(ShippedCharacters, ThirteenWithTheirOutfitsAndEachLooksItsOwn) {
 
 TEST(HelmetThemeIndex, ANegativeIndexIsLoggedAndTheSlotPicksTheTheme) {
   engine::Engine e{testing_support::TestOptions()};
-  HelmetThemes t;
+  HelmetThemes& t = HelmetThemes::Instance();
   HelmetThemes::HelmetTheme second;
   second.uiOrder = HelmetThemes::UIOrder::Second;
   second.identifier = HelmetThemes::ThemeIdentifier::rocketChrome;

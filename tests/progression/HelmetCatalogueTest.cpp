@@ -18,6 +18,7 @@ const std::string kTwo = R"({"normal": "{\"name\": \"HelmNormal\", \"price\": 0}
                              "miner": "{\"name\": \"HelmMiner\", \"price\": 5000, \"unlockType\": \"coins\"}"})";
 
 TEST(HelmetCatalogue, LoadsHelmetsAndTheirOrder) {
+  engine::Engine e{testing_support::TestOptions()};
   ASSERT_TRUE(Helmets::LoadFrom(kTwo, std::string(R"(["miner", "normal"])")));
   EXPECT_EQ(Helmets::Instance().helmData.size(), 2u);
   EXPECT_EQ(Helmets::Instance().helmData[H::miner].price, 5000);
@@ -26,6 +27,7 @@ TEST(HelmetCatalogue, LoadsHelmetsAndTheirOrder) {
 }
 
 TEST(HelmetCatalogue, WhereALoadStopsAndWhatItSays) {
+  engine::Engine e{testing_support::TestOptions()};
   struct Case {
     std::optional<std::string> helm, order;
     bool ok;
@@ -45,7 +47,9 @@ TEST(HelmetCatalogue, WhereALoadStopsAndWhatItSays) {
     engine::LogCapture log;
     EXPECT_EQ(Helmets::LoadFrom(c.helm, c.order), c.ok) << (c.message ? c.message : "");
     EXPECT_EQ(Helmets::Instance().helmData.size(), c.helmets);
-    if (c.message) EXPECT_TRUE(log.Contains(c.message)) << c.message;
+    if (c.message) {
+      EXPECT_TRUE(log.Contains(c.message)) << c.message;
+    }
   }
   engine::LogCapture log;
   Helmets::Helm bad = Helmets::Helm::Parse(R"({"name": "Nope", "price": 7})");

@@ -17,6 +17,8 @@ struct Hud : PlayFixture {
   IngameScreen* hud = nullptr;
   void SetUp() override {
     Play();
+    // The test's own taps fire the skill: the bot's would be a third.
+    bot->firesSkills = false;
     hud = IngameScreen::instance;
     ASSERT_NE(hud, nullptr);
   }
