@@ -15,8 +15,6 @@ namespace {
 std::atomic<bool> g_stop{false};
 }
 
-std::string DefaultResourceDir() { return RUNNER_RESOURCE_DIR; }
-
 void GameApp::RequestStop() { g_stop = true; }
 bool GameApp::StopRequested() { return g_stop; }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "app/Options.h"
+#include "app/ResourceDir.h"
 #include "common/Strings.h"
 #include "engine/Engine.h"
 
@@ -33,7 +34,5 @@ class GameApp {
   Options options_;
   std::unique_ptr<engine::Engine> engine_;
 };
-
-std::string DefaultResourceDir();
 
 }  // namespace app
