@@ -69,6 +69,6 @@ install(DIRECTORY ${RUNNER_ICON_ROOT} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons
 if(RUNNER_TESTS)
   add_test(NAME InstallIntoTemporaryPrefix
            COMMAND bash ${CMAKE_SOURCE_DIR}/tests/install/install_and_play.sh ${CMAKE_BINARY_DIR} ${RUNNER_COMMAND}
-                   ${CMAKE_SOURCE_DIR})
+                   ${CMAKE_SOURCE_DIR} ${CMAKE_CROSSCOMPILING_EMULATOR})
   set_tests_properties(InstallIntoTemporaryPrefix PROPERTIES TIMEOUT 300)
 endif()

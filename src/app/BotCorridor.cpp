@@ -6,6 +6,7 @@
 #include "pickups/IPickup.h"
 #include "track/Track.h"
 #include "track/TrackPiece.h"
+#include "engine/Trig.h"
 
 #include <algorithm>
 #include <cmath>
@@ -226,7 +227,7 @@ void Leg::ComputeBends() {
   bend.assign(points.size() > 1 ? points.size() - 1 : 0, 0.0f);
   auto yaw = [this](size_t i) {
     Vec3 d = points[i + 1] - points[i];
-    return std::atan2(d.x, d.z);
+    return engine::Atan2(d.x, d.z);
   };
   auto turn = [&](size_t i) {  // heading change at point i, between segments i-1 and i
     float a = yaw(i) - yaw(i - 1);
