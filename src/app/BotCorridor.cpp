@@ -2,11 +2,11 @@
 
 #include "character/Character.h"
 #include "engine/GameObject.h"
+#include "engine/Trig.h"
 #include "engine/physics/Collider.h"
 #include "pickups/IPickup.h"
 #include "track/Track.h"
 #include "track/TrackPiece.h"
-#include "engine/Trig.h"
 
 #include <algorithm>
 #include <cmath>

@@ -7,9 +7,9 @@
 #include "engine/Animation.h"
 #include "engine/Camera.h"
 #include "engine/Engine.h"
+#include "engine/Trig.h"
 #include "run/Game.h"
 #include "run/Running.h"
-#include "engine/Trig.h"
 
 #include <cmath>
 

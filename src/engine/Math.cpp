@@ -4,7 +4,6 @@
 #include <cmath>
 #include <limits>
 
-#include <glm/gtx/euler_angles.hpp>
 #include <glm/gtx/quaternion.hpp>
 
 namespace engine {

@@ -1,8 +1,8 @@
 #include "track/PieceAuthoring.h"
 
+#include "engine/Trig.h"
 #include "track/PiecePath.h"
 #include "track/TrackStyle.h"
-#include "engine/Trig.h"
 
 #include <nlohmann/json.hpp>
 

@@ -1,7 +1,7 @@
 #include "track/PiecePath.h"
 
-#include "track/TrackPiece.h"
 #include "engine/Trig.h"
+#include "track/TrackPiece.h"
 
 #include <algorithm>
 #include <cmath>
