@@ -5,7 +5,7 @@
 # with an x86-64 build of the same tree, seed for seed. Exit 0 only when
 # everything built, passed and matched.
 #
-#   scripts/cross-arm64.sh            everything (about ten minutes on 6 cores)
+#   scripts/cross-arm64.sh            everything (24 minutes on a busy 15-core machine)
 #   SECONDS_PER_SESSION=120 SEEDS="1 2" scripts/cross-arm64.sh   a shorter comparison
 set -euo pipefail
 cd "$(dirname "$0")/.."
