@@ -12,8 +12,11 @@ file(RELATIVE_PATH RUNNER_INSTALLED_RESOURCES ${CMAKE_INSTALL_FULL_BINDIR}
      ${CMAKE_INSTALL_FULL_DATADIR}/${RUNNER_COMMAND}/Resources)
 target_compile_definitions(game PRIVATE RUNNER_INSTALLED_RESOURCES="${RUNNER_INSTALLED_RESOURCES}")
 
-# The build tree's runner finds the source tree's data through this link.
-file(CREATE_LINK ${CMAKE_SOURCE_DIR}/Resources ${CMAKE_BINARY_DIR}/Resources SYMBOLIC COPY_ON_ERROR)
+# The build tree's runner finds the source tree's data through this link
+# (an in-source build has the folder itself there already).
+if(NOT CMAKE_SOURCE_DIR STREQUAL CMAKE_BINARY_DIR)
+  file(CREATE_LINK ${CMAKE_SOURCE_DIR}/Resources ${CMAKE_BINARY_DIR}/Resources SYMBOLIC COPY_ON_ERROR)
+endif()
 
 # Tests and benchmarks read the source tree's data directly, by a compiled-in
 # path; the game itself must not, so only those targets get it. Deferred to
