@@ -5,6 +5,7 @@
 #include "app/GameApp.h"
 #include "app/Options.h"
 #include "app/ProfileJson.h"
+#include "app/ResourceDir.h"
 #include "engine/Log.h"
 
 #include <csignal>
@@ -22,7 +23,7 @@ namespace {
 
 int CheckData(const app::Options& options) {
   engine::Resources resources;
-  resources.SetRoot(options.resourceDir.empty() ? app::DefaultResourceDir() : options.resourceDir);
+  resources.SetRoot(options.resourceDir);
   app::DataCheck check;
   app::RegisterAllDataChecks(check);
   app::DataCheck::Result r = check.Run(resources);
@@ -52,6 +53,14 @@ int Run(int argc, char** argv) {
     std::printf("%s", app::UsageText());
     return 0;
   }
+  // Found once, here, so every mode reads the same folder and a missing one
+  // is one clear error instead of a game full of empty catalogues.
+  app::ResourceSearch data = app::FindResourceDir(options.resourceDir, app::ExecutableDir());
+  if (data.dir.empty()) {
+    std::fprintf(stderr, "runner: %s\n", data.error.c_str());
+    return 1;
+  }
+  options.resourceDir = data.dir;
   if (options.checkData) return CheckData(options);
 
   // A staged screen plays a made-up run: without --data-dir it keeps its

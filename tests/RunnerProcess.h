@@ -7,6 +7,11 @@
 
 #include <sys/wait.h>
 
+// Set when the tests run on another processor's emulator.
+#ifndef RUNNER_EMULATOR
+#define RUNNER_EMULATOR ""
+#endif
+
 namespace testing_support {
 
 struct ProcessResult {
@@ -14,10 +19,11 @@ struct ProcessResult {
   std::string out;  // what it wrote to the captured stream
 };
 
-// `args` go after the binary; `redirect` decides what is captured
-// (" 2>&1" for both streams, " 2>file" to keep stderr apart).
-inline ProcessResult RunRunnerBinary(const std::string& args, const std::string& redirect = " 2>&1") {
-  std::string cmd = std::string(RUNNER_BINARY) + " " + args + redirect;
+// Runs `binary` (a runner build) with `args`; `redirect` decides what is
+// captured (" 2>&1" for both streams, " 2>file" to keep stderr apart).
+inline ProcessResult RunRunnerAt(const std::string& binary, const std::string& args,
+                                 const std::string& redirect = " 2>&1") {
+  std::string cmd = std::string(RUNNER_EMULATOR) + " " + binary + " " + args + redirect;
   ProcessResult r;
   FILE* p = ::popen(cmd.c_str(), "r");
   if (!p) return r;
@@ -27,6 +33,11 @@ inline ProcessResult RunRunnerBinary(const std::string& args, const std::string&
   int status = ::pclose(p);
   r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return r;
+}
+
+// The build's own runner.
+inline ProcessResult RunRunnerBinary(const std::string& args, const std::string& redirect = " 2>&1") {
+  return RunRunnerAt(RUNNER_BINARY, args, redirect);
 }
 
 }  // namespace testing_support

@@ -2,6 +2,7 @@
 
 #include "character/Character.h"
 #include "engine/GameObject.h"
+#include "engine/Trig.h"
 #include "engine/physics/Collider.h"
 #include "pickups/IPickup.h"
 #include "track/MovingCoin.h"
@@ -331,7 +332,7 @@ void Leg::ComputeBends() {
   bend.assign(points.size() > 1 ? points.size() - 1 : 0, 0.0f);
   auto yaw = [this](size_t i) {
     Vec3 d = points[i + 1] - points[i];
-    return std::atan2(d.x, d.z);
+    return engine::Atan2(d.x, d.z);
   };
   auto turn = [&](size_t i) {  // heading change at point i, between segments i-1 and i
     float a = yaw(i) - yaw(i - 1);

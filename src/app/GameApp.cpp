@@ -31,8 +31,6 @@ double ThreadCpuMicroseconds() {
 }
 }
 
-std::string DefaultResourceDir() { return RUNNER_RESOURCE_DIR; }
-
 void GameApp::RequestStop() { g_stop = true; }
 bool GameApp::StopRequested() { return g_stop; }
 

@@ -4,6 +4,7 @@
 
 #include "app/Options.h"
 #include "app/SessionLock.h"
+#include "app/ResourceDir.h"
 #include "common/Strings.h"
 #include "engine/Engine.h"
 #include "engine/LogFile.h"
@@ -39,7 +40,5 @@ class GameApp {
   std::unique_ptr<engine::LogFile> logFile_;  // hears the engine to its end
   std::unique_ptr<engine::Engine> engine_;
 };
-
-std::string DefaultResourceDir();
 
 }  // namespace app

@@ -34,7 +34,7 @@ const char* UsageText() {
          "                       about 0.3 s, now and then swipes late, takes revives it can pay for\n"
          "  --summary            print one JSON line per finished run and one at exit\n"
          "  --data-dir DIR       where the profile and preferences live\n"
-         "  --resources DIR      where the game data lives (default: the built-in path)\n"
+         "  --resources DIR      where the game data lives (default: found from the executable)\n"
          "  --check-data         validate every resource, print problems, exit non-zero on errors\n"
          "  --profile-json       print the saved profile as JSON (never writes)\n"
          "  --screenshot FILE    open the window, run --frames N frames, save the last as PNG\n"

@@ -20,7 +20,7 @@ struct Options {
   double seconds = -1.0;  // < 0: until quit
   std::optional<uint64_t> seed;
   std::string dataDir;         // empty: the platform's preference folder
-  std::string resourceDir;     // empty: the built-in path
+  std::string resourceDir;     // empty: found beside the executable (app/ResourceDir.h)
   std::string screenshot;      // PNG path; empty: no screenshot
   int frames = 120;
   std::string screen;          // screen or popup to stage before a screenshot

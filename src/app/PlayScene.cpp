@@ -28,6 +28,7 @@
 #include "ui/SaveNotice.h"
 #include "ui/UIScreenController.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -100,6 +101,9 @@ void AddBot(engine::Engine& engine, const Options& options) {
   bot->pressScreens = options.screen.empty();
   if (options.humanBot) bot->human = std::make_unique<bot::HumanPlay>(engine.options().seed);
   bot->onNoWayThrough = [](const std::string& what) { engine::Log::Info("Bot: " + what); };
+  // A short-sighted bot dies often: runs that end, for comparing whole runs
+  // across builds and processors (scripts/cross-arm64.sh).
+  if (const char* h = std::getenv("RUNNER_BOT_HORIZON")) bot->horizonFrames = std::max(1, std::atoi(h));
   if (std::getenv("RUNNER_BOT_DEBUG")) {
     bot->onNoWayThrough = [](const std::string& what) { std::fprintf(stderr, "BOT %s\n", what.c_str()); };
     bot->onDeathReport = [](const std::string& what) { std::fprintf(stderr, "BOT %s\n", what.c_str()); };

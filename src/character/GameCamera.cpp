@@ -8,6 +8,7 @@
 #include "engine/Camera.h"
 #include "engine/Engine.h"
 #include "engine/physics/Physics.h"
+#include "engine/Trig.h"
 #include "run/Game.h"
 #include "run/Running.h"
 
@@ -24,7 +25,7 @@ float LerpAngle(float a, float b, float t) { return a + engine::DeltaAngle(a, b)
 
 // Degrees from a to b about the axis n, positive by the engine's rotation sense.
 float SignedAngle(const engine::Vec3& a, const engine::Vec3& b, const engine::Vec3& n) {
-  return std::atan2(glm::dot(n, glm::cross(a, b)), glm::dot(a, b)) * engine::kRad2Deg;
+  return engine::Atan2(glm::dot(n, glm::cross(a, b)), glm::dot(a, b)) * engine::kRad2Deg;
 }
 
 }  // namespace
@@ -233,7 +234,7 @@ void GameCamera::computeCameraOffsets() {
   UpdatePosDirOffsets();
   mFollowHeight += currentPositionOffset.y;
   mFollowDistance += currentPositionOffset.z;
-  mTargetPitch = std::atan2(mFollowHeight, mFollowDistance) * engine::kRad2Deg;
+  mTargetPitch = engine::Atan2(mFollowHeight, mFollowDistance) * engine::kRad2Deg;
   mTargetDistance = std::sqrt(mFollowHeight * mFollowHeight + mFollowDistance * mFollowDistance);
 }
 

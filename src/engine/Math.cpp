@@ -1,6 +1,9 @@
 #include "engine/Math.h"
+#include "engine/Trig.h"
 
-#include <glm/gtx/euler_angles.hpp>
+#include <cmath>
+#include <limits>
+
 #include <glm/gtx/quaternion.hpp>
 
 namespace engine {
@@ -55,7 +58,7 @@ float Angle(const Vec3& from, const Vec3& to) {
   float denom = std::sqrt(glm::dot(from, from) * glm::dot(to, to));
   if (denom < 1e-15f) return 0.0f;
   float c = std::clamp(glm::dot(from, to) / denom, -1.0f, 1.0f);
-  return std::acos(c) * kRad2Deg;
+  return Acos(c) * kRad2Deg;
 }
 
 Quat Euler(float x, float y, float z) {
@@ -66,8 +69,12 @@ Quat Euler(float x, float y, float z) {
 }
 
 Vec3 EulerAngles(const Quat& q) {
-  float y = 0.0f, x = 0.0f, z = 0.0f;
-  glm::extractEulerAngleYXZ(glm::mat4_cast(glm::normalize(q)), y, x, z);
+  // glm's extractEulerAngleYXZ, with the processor-independent Atan2.
+  const glm::mat4 m = glm::mat4_cast(glm::normalize(q));
+  const float y = Atan2(m[2][0], m[2][2]);
+  const float x = Atan2(-m[2][1], std::sqrt(m[0][1] * m[0][1] + m[1][1] * m[1][1]));
+  const float s1 = std::sin(y), c1 = std::cos(y);
+  const float z = Atan2(s1 * m[1][2] - c1 * m[1][0], c1 * m[0][0] - s1 * m[0][2]);
   auto wrap = [](float rad) {
     float deg = rad * kRad2Deg;
     deg = std::fmod(deg, 360.0f);
@@ -94,7 +101,20 @@ Quat LookRotation(const Vec3& forward, const Vec3& up) {
   return glm::normalize(glm::quat_cast(m));
 }
 
-Quat Slerp(const Quat& a, const Quat& b, float t) { return glm::slerp(a, b, Clamp01(t)); }
+Quat Slerp(const Quat& a, const Quat& b, float t) {
+  // glm::slerp, with the processor-independent Acos.
+  t = Clamp01(t);
+  Quat z = b;
+  float cosTheta = glm::dot(a, b);
+  if (cosTheta < 0.0f) {
+    z = -b;
+    cosTheta = -cosTheta;
+  }
+  if (cosTheta > 1.0f - std::numeric_limits<float>::epsilon())
+    return Quat(glm::mix(a.w, z.w, t), glm::mix(a.x, z.x, t), glm::mix(a.y, z.y, t), glm::mix(a.z, z.z, t));
+  const float angle = Acos(cosTheta);
+  return (std::sin((1.0f - t) * angle) * a + std::sin(t * angle) * z) / std::sin(angle);
+}
 
 Quat FromToRotation(const Vec3& from, const Vec3& to) {
   Vec3 f = Normalize(from), t = Normalize(to);
@@ -114,7 +134,7 @@ Vec3 SlerpVector(const Vec3& a, const Vec3& b, float t) {
   if (la < kEpsilon || lb < kEpsilon) return Lerp(a, b, t);
   Vec3 na = a / la, nb = b / lb;
   float d = std::clamp(glm::dot(na, nb), -1.0f, 1.0f);
-  float theta = std::acos(d) * t;
+  float theta = Acos(d) * t;
   Vec3 rel = nb - na * d;
   float relLen = glm::length(rel);
   Vec3 dir;
@@ -129,7 +149,7 @@ Vec3 SlerpVector(const Vec3& a, const Vec3& b, float t) {
 
 float QuatAngle(const Quat& a, const Quat& b) {
   float d = std::min(std::fabs(glm::dot(a, b)), 1.0f);
-  return d > 1.0f - 1e-6f ? 0.0f : std::acos(d) * 2.0f * kRad2Deg;
+  return d > 1.0f - 1e-6f ? 0.0f : Acos(d) * 2.0f * kRad2Deg;
 }
 
 Color Color::Lerp(const Color& x, const Color& y, float t) {

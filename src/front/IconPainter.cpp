@@ -334,6 +334,24 @@ bool PaintIcon(const std::string& spriteName, int size, std::vector<uint8_t>& rg
   return false;
 }
 
+void PaintAppIcon(int size, std::vector<uint8_t>& rgba) {
+  Canvas c(size, rgba);
+  const Rgba ground{0.22f, 0.55f, 0.25f, 1}, sky{0.38f, 0.68f, 0.95f, 1}, rock{0.45f, 0.47f, 0.55f, 1};
+  c.Box(0.04f, 0.04f, 0.96f, 0.96f, 0.2f, ground);
+  // The sky keeps the tile's rounded top corners but meets the ground square.
+  c.Box(0.04f, 0.46f, 0.96f, 0.96f, 0.2f, sky);
+  c.Box(0.04f, 0.46f, 0.96f, 0.7f, 0.0f, sky);
+  c.Polygon({{0.04f, 0.46f}, {0.3f, 0.76f}, {0.58f, 0.46f}}, rock);
+  c.Polygon({{0.3f, 0.76f}, {0.22f, 0.67f}, {0.38f, 0.67f}}, kWhite);
+  c.Polygon({{0.42f, 0.46f}, {0.72f, 0.7f}, {0.96f, 0.46f}}, rock);
+  c.Polygon({{0.72f, 0.7f}, {0.65f, 0.64f}, {0.79f, 0.64f}}, kWhite);
+  // The track runs to the horizon; its bottom corners stay inside the tile's.
+  c.Polygon({{0.2f, 0.06f}, {0.8f, 0.06f}, {0.54f, 0.46f}, {0.46f, 0.46f}}, {0.5f, 0.36f, 0.24f, 1});
+  c.Line(0.4f, 0.06f, 0.487f, 0.46f, 0.03f, {0.93f, 0.87f, 0.7f, 1});
+  c.Line(0.6f, 0.06f, 0.513f, 0.46f, 0.03f, {0.93f, 0.87f, 0.7f, 1});
+  Coin(c, 0.5f, 0.3f, 0.15f);
+}
+
 IconAtlas::IconAtlas() : pixels_(static_cast<size_t>(kSize) * kSize * 4, 0) {}
 
 const IconAtlas::Cell& IconAtlas::Get(const std::string& name) {

@@ -15,6 +15,11 @@ namespace front {
 // when no keyword matches (the caller then draws a lettered badge).
 bool PaintIcon(const std::string& spriteName, int size, std::vector<uint8_t>& rgba);
 
+// The game's own icon for desktops and the window: a coin over the
+// three-lane track on a rounded tile, transparent outside the tile. Bold
+// shapes only, so it still reads at 16 pixels.
+void PaintAppIcon(int size, std::vector<uint8_t>& rgba);
+
 // The sheet of painted icons, one square cell per name, painted on first use.
 class IconAtlas {
  public:

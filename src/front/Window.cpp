@@ -1,8 +1,27 @@
 #include "front/Window.h"
 
+#include "front/IconPainter.h"
+
 #include <SDL.h>
 
+#include <vector>
+
 namespace front {
+namespace {
+
+// The same icon the desktop entry shows, for the title bar and task switcher.
+void SetAppIcon(SDL_Window* window) {
+  constexpr int kSize = 64;
+  std::vector<uint8_t> rgba;
+  PaintAppIcon(kSize, rgba);
+  SDL_Surface* icon =
+      SDL_CreateRGBSurfaceWithFormatFrom(rgba.data(), kSize, kSize, 32, kSize * 4, SDL_PIXELFORMAT_RGBA32);
+  if (!icon) return;
+  SDL_SetWindowIcon(window, icon);
+  SDL_FreeSurface(icon);
+}
+
+}  // namespace
 
 Window::~Window() {
   if (context_) SDL_GL_DeleteContext(context_);
@@ -32,6 +51,7 @@ bool Window::Open(const std::string& title, int width, int height, bool hidden, 
     error = SDL_GetError();
     return false;
   }
+  SetAppIcon(window_);
   context_ = SDL_GL_CreateContext(window_);
   if (!context_) {
     error = std::string("no OpenGL ES 3.0 context: ") + SDL_GetError();

@@ -2,6 +2,7 @@
 #include "track/PieceAuthoring.h"
 
 #include "common/EnumNames.h"
+#include "engine/Trig.h"
 #include "track/PiecePath.h"
 #include "track/TrackStyle.h"
 
@@ -1149,8 +1150,8 @@ NodeBlueprint Slab(const std::string& name, const Chunk& c, float u0, float u1, 
   NodeBlueprint n;
   n.name = name;
   n.position = (p0 + p1) * 0.5f + right * x;
-  float yaw = std::atan2(dir.x, dir.z) * engine::kRad2Deg;
-  float pitch = std::atan2(dir.y, std::max(flatLen, 1e-6f)) * engine::kRad2Deg;
+  float yaw = engine::Atan2(dir.x, dir.z) * engine::kRad2Deg;
+  float pitch = engine::Atan2(dir.y, std::max(flatLen, 1e-6f)) * engine::kRad2Deg;
   n.euler = Vec3(-pitch, yaw, 0.0f);
   float length = (u1 - u0) + 0.6f;  // a little overlap hides seams between slabs
   MeshBlueprint m;

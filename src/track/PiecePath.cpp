@@ -1,5 +1,6 @@
 #include "track/PiecePath.h"
 
+#include "engine/Trig.h"
 #include "track/TrackPiece.h"
 
 #include <algorithm>
@@ -53,8 +54,8 @@ PathFrame PiecePath::At(float s) const {
   float flatLen = glm::length(flat);
   if (flatLen > 1e-6f) f.forward = flat / flatLen;
   f.right = glm::normalize(glm::cross(engine::kUp, f.forward));
-  f.yaw = std::atan2(f.forward.x, f.forward.z) * engine::kRad2Deg;
-  f.pitch = std::atan2(d.y, std::max(flatLen, 1e-6f)) * engine::kRad2Deg;
+  f.yaw = engine::Atan2(f.forward.x, f.forward.z) * engine::kRad2Deg;
+  f.pitch = engine::Atan2(d.y, std::max(flatLen, 1e-6f)) * engine::kRad2Deg;
   return f;
 }
 

@@ -71,6 +71,14 @@ TEST(RunnerCli, ScreenshotWritesAPng) {
   // The GL driver keeps a few allocations of its own past exit; they are not ours.
   ::setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
   Result r = RunRunner("--screenshot " + png + " --frames 5 --data-dir " + dir);
+#ifndef RUNNER_HAS_FRONT
+  // A build without the front end says so instead of pretending.
+  EXPECT_EQ(r.code, 1) << r.out;
+  EXPECT_NE(r.out.find("no front end"), std::string::npos) << r.out;
+  EXPECT_FALSE(std::filesystem::exists(png));
+  std::filesystem::remove_all(dir);
+  return;
+#endif
   ASSERT_EQ(r.code, 0) << r.out;
   std::ifstream in(png, std::ios::binary);
   char sig[8] = {};

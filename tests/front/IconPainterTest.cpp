@@ -54,3 +54,18 @@ TEST(IconPainter, UnknownNamesAreLeftForTheBadge) {
   const IconAtlas::Cell& gem = atlas.Get("gem");
   EXPECT_TRUE(gem.u0 != coin.u0 || gem.v0 != coin.v0);
 }
+
+TEST(IconPainter, TheAppIconIsARoundedTileAtEverySize) {
+  for (int size : {16, 48, 256}) {
+    std::vector<uint8_t> px;
+    PaintAppIcon(size, px);
+    ASSERT_EQ(px.size(), static_cast<size_t>(size * size * 4));
+    auto alpha = [&](int x, int y) { return px[static_cast<size_t>((y * size + x) * 4 + 3)]; };
+    // Desktops draw it on any background: the corners outside the tile
+    // stay clear, and everything inside is fully opaque.
+    for (auto [x, y] : {std::pair{0, 0}, {size - 1, 0}, {0, size - 1}, {size - 1, size - 1}})
+      EXPECT_EQ(alpha(x, y), 0) << size << " at " << x << "," << y;
+    for (int y = size / 4; y < size - size / 4; ++y)
+      for (int x = size / 4; x < size - size / 4; ++x) ASSERT_EQ(alpha(x, y), 255) << size << " at " << x << "," << y;
+  }
+}

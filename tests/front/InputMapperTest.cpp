@@ -173,3 +173,38 @@ TEST_F(InputMapperFixture, MouseDragIsATouchAndFocusLossLetsGo) {
   e.type = SDL_QUIT;
   EXPECT_FALSE(mapper.Handle(e));
 }
+
+// What SDL hands the game on a phone, fed here as SDL's own events.
+TEST_F(InputMapperFixture, PhoneFingersBackKeyAndGoingToTheBackground) {
+  auto finger = [&](Uint32 type, SDL_FingerID id, float x, float y) {
+    SDL_Event e{};
+    e.type = type;
+    e.tfinger.fingerId = id;
+    e.tfinger.x = x;  // SDL gives fingers in 0..1 of the window, y down
+    e.tfinger.y = y;
+    mapper.Handle(e);
+  };
+  finger(SDL_FINGERDOWN, 7, 0.25f, 0.25f);
+  finger(SDL_FINGERDOWN, 8, 0.75f, 0.875f);
+  ASSERT_EQ(engine.input().touchCount(), 2);
+  EXPECT_EQ(engine.input().GetTouch(0).position, engine::Vec2(250, 375));
+  EXPECT_EQ(engine.input().GetTouch(1).position, engine::Vec2(750, 62.5f));
+  EXPECT_NE(engine.input().GetTouch(0).fingerId, engine.input().GetTouch(1).fingerId);
+  engine.input().EndFrame();
+  finger(SDL_FINGERUP, 7, 0.3f, 0.25f);
+  EXPECT_EQ(engine.input().GetTouch(0).phase, engine::TouchPhase::Ended);
+  EXPECT_EQ(engine.input().GetTouch(1).phase, engine::TouchPhase::Stationary);
+  engine.input().EndFrame();
+
+  Key(SDLK_AC_BACK, true);
+  EXPECT_TRUE(engine.input().backKeyDown());
+
+  std::vector<bool> paused;
+  auto sub = engine.onApplicationPause.Add([&](bool p) { paused.push_back(p); });
+  SDL_Event e{};
+  e.type = SDL_APP_WILLENTERBACKGROUND;
+  mapper.Handle(e);
+  e.type = SDL_APP_DIDENTERFOREGROUND;
+  mapper.Handle(e);
+  EXPECT_EQ(paused, (std::vector<bool>{true, false}));
+}
