@@ -364,8 +364,8 @@ void GameCamera::EndShake() {
 
 float GameCamera::FieldOfViewFor(float fov, float aspect) {
   if (!(aspect > 0.0f) || fov <= 0.0f) return fov;
-  float minHalfWidth = std::tan(0.5f * fov * kNarrowestHorizontalShare * engine::kDeg2Rad);
-  float needed = 2.0f * std::atan(minHalfWidth / aspect) * engine::kRad2Deg;
+  float minHalfWidth = engine::Tan(0.5f * fov * kNarrowestHorizontalShare * engine::kDeg2Rad);
+  float needed = 2.0f * engine::Atan2(minHalfWidth, aspect) * engine::kRad2Deg;
   return std::min(std::max(fov, needed), std::max(fov, kWidestVertical));
 }
 
