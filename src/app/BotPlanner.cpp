@@ -145,6 +145,14 @@ bool Planner::Step(const Corridor& c, const Model& m, const TurnRule& rule, SimS
   s.vy -= m.gravity * m.dt;
 
   // Movement: on along the leg, or the square turn's jump onto the exit.
+  if (s.committed && leg.corner.cornerS - s.s < 1.1f * m.spacing && leg.corner.exitLeg[s.turnWay] < 0) {
+    // A turn made that the corridor has no leg for: its exit was not laid
+    // far enough to be looked at, or a late swipe took a way the corner does
+    // not offer. Where it leads is past what is known.
+    s.beyond = true;
+    ++s.k;
+    return true;
+  }
   if (s.committed && leg.corner.cornerS - s.s < 1.1f * m.spacing) {
     float along = s.turnWay == 0 ? -s.u : s.u;
     s.leg = leg.corner.exitLeg[s.turnWay];

@@ -230,6 +230,9 @@ void GameCamera::computeCameraOffsets() {
   mCurrentFocusHeight = engine::Lerp(mCurrentFocusHeight, mFocusHeight, dt * SmoothFocusHeightSpeed);
   mTargetFocusXOffset = laneOffset_ * 0.75f;
   mCurrentFocusXOffset = engine::Lerp(mCurrentFocusXOffset, mTargetFocusXOffset, dt * SmoothCameraXSpeed);
+  float lag = mCurrentFocusXOffset - mTargetFocusXOffset;
+  float excess = std::fabs(lag) - kLongestSideLag;
+  if (excess > 0.0f) mCurrentFocusXOffset -= std::copysign(std::min(excess, kSideCatchUp * dt), lag);
 
   UpdatePosDirOffsets();
   mFollowHeight += currentPositionOffset.y;

@@ -108,6 +108,13 @@ class GameCamera : public engine::Component {
   float SmoothRotationSpeed = 4.0f;
   // How far below a runner standing on something the eased focus level may trail.
   static constexpr float kLongestFocusLag = 6.0f;
+  // How far the eased sideways lean may trail the runner's lane (units), and
+  // how fast it is pulled back within it (units per second): a lane change
+  // into a jump would otherwise take the runner's head past the side of a
+  // phone held upright. Pulled at a speed, not snapped: after a square turn
+  // the lane changes at once, and the view should pan, not cut.
+  static constexpr float kLongestSideLag = 6.0f;
+  static constexpr float kSideCatchUp = 150.0f;
   float SmoothPitchSpeed = 3.0f;
 
   // Working state.

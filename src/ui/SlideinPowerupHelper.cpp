@@ -39,6 +39,8 @@ void SlideinPowerupButton::InitSlideinButton(SlideinPowerupHelper* row, int i, P
   _counter = 0;
   SetCollider(false);
   hasInit = true;
+  // Parked off the screen's edge it is out of sight and out of the layout.
+  gameObject()->SetActive(false);
 }
 
 bool SlideinPowerupButton::colliderEnabled() const { return touch_ && touch_->interactable; }
@@ -52,6 +54,7 @@ void SlideinPowerupButton::UpdateAmount() {
 }
 
 void SlideinPowerupButton::Show(engine::Vec3 off, engine::Vec3 on) {
+  gameObject()->SetActive(true);
   SetCollider(true);
   ResetPowerupButtonColor();
   transform()->SetLocalPosition(off);
@@ -63,7 +66,10 @@ void SlideinPowerupButton::Hide(bool instant, engine::Vec3 off) {
   SetCollider(false);
   target_ = off;
   moving_ = !instant;
-  if (instant) transform()->SetLocalPosition(off);
+  if (instant) {
+    transform()->SetLocalPosition(off);
+    gameObject()->SetActive(false);
+  }
 }
 
 void SlideinPowerupButton::Update() {
@@ -72,11 +78,16 @@ void SlideinPowerupButton::Update() {
   if (moving_) {
     engine::Vec3 p = transform()->localPosition();
     engine::Vec3 next = p + (target_ - p) * std::min(1.0f, kSpring * dt);
-    if (engine::Length(target_ - next) < 0.5f) {
+    bool arrived = engine::Length(target_ - next) < 0.5f;
+    if (arrived) {
       next = target_;
       moving_ = false;
     }
     transform()->SetLocalPosition(next);
+    if (arrived && !colliderEnabled()) {
+      gameObject()->SetActive(false);  // slid out
+      return;
+    }
   }
   if (fade_ > 0.0f && _background) {
     fade_ = std::max(0.0f, fade_ - dt);

@@ -177,6 +177,15 @@ TEST(BotPlanner, ASquareTurnIsSwipedInItsWindowAndItsTimingPicksTheExitLane) {
   }
   // A right swipe at a left corner is no way through.
   EXPECT_LT(s.Plan({bot::TurnRule::Timing::Any, 1}).survived, kHorizon);
+
+  // A turn the runner has already made (seen in the game) that the corridor
+  // has no exit for: a late swipe the wrong way, or an exit not laid yet.
+  // Past what is known, never a leg that is not there.
+  s.start = bot::SimState{};
+  s.start.s = 250.0f;
+  s.start.committed = true;
+  s.start.turnWay = 1;
+  EXPECT_EQ(s.Survives({}), kHorizon);
 }
 
 // ---------------------------------------------------------------------------

@@ -64,6 +64,24 @@ std::vector<std::string> Overflows(const UIBaseScreen& screen, const std::string
   return out;
 }
 
+// Buttons that lie over one another: a tap meant for one lands on the other.
+// Catchers and blockers that cover the whole screen are meant to.
+std::vector<std::string> OverlappingButtons(const UIBaseScreen& screen, const std::string& name) {
+  std::vector<std::string> out;
+  std::vector<engine::ui::TouchArea*> areas;
+  for (engine::ui::TouchArea* a : screen.gameObject()->GetComponentsInChildren<engine::ui::TouchArea>(false)) {
+    if (!a->IsShown() || !a->interactable || !a->root() || UnderAClip(a->transform(), screen.transform())) continue;
+    engine::Vec2 size = a->RootRect().Size(), whole = a->root()->sizeInUnits();
+    if (size.x >= whole.x || size.y >= whole.y) continue;
+    areas.push_back(a);
+  }
+  for (size_t i = 0; i < areas.size(); ++i)
+    for (size_t j = i + 1; j < areas.size(); ++j)
+      if (!areas[i]->RootRect().Intersect(areas[j]->RootRect()).Empty())
+        out.push_back(name + ": " + areas[i]->gameObject()->name() + " and " + areas[j]->gameObject()->name() + " overlap");
+  return out;
+}
+
 }  // namespace
 
 TEST(ScreenLayout, EveryScreenAndPopupFitsAPhoneUprightATabletAndALandscapeScreen) {
@@ -84,6 +102,7 @@ TEST(ScreenLayout, EveryScreenAndPopupFitsAPhoneUprightATabletAndALandscapeScree
       UIBaseScreen* screen = UIScreenController::Instance()->GetScreenFromCache(name);
       ASSERT_NE(screen, nullptr);
       for (const std::string& problem : Overflows(*screen, name)) ADD_FAILURE() << shape.name << " " << problem;
+      for (const std::string& problem : OverlappingButtons(*screen, name)) ADD_FAILURE() << shape.name << " " << problem;
       if (name == "IngameUI") {
         // The two corner groups of the HUD (pause and coins; score and multiplier) never meet.
         engine::Transform* left = screen->transform()->FindDeep("TopLeft");
