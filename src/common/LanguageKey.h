@@ -77,13 +77,6 @@ namespace common {
   X(SlideInReward)              \
   X(SlideInBrag)                \
   X(SlideInAchievement)         \
-  X(RewardCoins)                \
-  X(RewardGems)                 \
-  X(RewardPowerup)              \
-  X(RewardCharacter)            \
-  X(MissionCollectCoins)        \
-  X(MissionJump)                \
-  X(MissionRoll)                \
   X(ProgressNotSaved) \
   X(UpgradeDoubleScore) \
   X(UpgradeDoubleScoreDesc) \

@@ -198,14 +198,8 @@ void UpgradeHelper::RefreshUpgradeUI() {
 
 void UpgradeHelper::UpgradePurchased(PropType type) {
   if (type == PropType::chest) {
-    // Until boxes are drawn from their prize tables, a bought box holds its
-    // price back in coins; the celebration opens it at once.
-    CelebrationReward box;
-    box.CelebrationRewardOrigin = CelebrationRewardOrigin::Chest;
-    box.rewardType = CelebrationRewardType::coins;
-    const UpgradePrice* up = Catalogue(PropType::chest);
-    box.amount = up ? up->getPrice(1) : 0;
-    RewardManager::AddRewardToUnlock(box, true);
+    // The same box as one picked up on the track: drawn now, opened at once.
+    RewardManager::AddRewardToUnlock(CelebrationRewardOrigin::Chest);
     if (UIScreenController* ui = UIScreenController::Instance()) ui->QueueChest();
     return;
   }

@@ -210,6 +210,46 @@ TEST_F(Shops, BuyingABoxOpensTheCelebration) {
   EXPECT_EQ(Popup(), "CelebrationPopup");
 }
 
+// A bought box is the track's box: its content comes from the first-box
+// gifts and the prize table when it is bought, and the price stays paid.
+TEST_F(Shops, ABoughtBoxIsDrawnFromThePrizeTable) {
+  profile().SetAmountOfCoins(100000);
+  ASSERT_TRUE(Tap("FrontUI", "ShopButton"));
+  auto* shop = ui->GetScreen<UpgradeScreen>("UpgradesUI_shop");
+  Chest& chest = RewardManager::Instance().chest();
+  ASSERT_FALSE(chest.prizeTables.empty());
+  ASSERT_FALSE(chest.prizeTables[0].empty());
+  chest.random01 = [] { return 0.0f; };  // the table's first entry
+  chest.randomRange = [](int min, int) { return min; };
+  const Chest::PrizeEntry& drawn = chest.prizeTables[0].front();
+  const int price = UpgradePriceList::Instance().Find(PropType::chest)->getPrice(1);
+  struct Case {
+    int openedBefore;
+    bool gemGiftGiven;
+    CelebrationRewardType type;
+    int amount;
+  } cases[] = {
+      {0, false, CelebrationRewardType::coins, 1000},  // the first box's gift
+      {2, false, CelebrationRewardType::powerup, 2},   // the third: score boosters
+      {5, true, drawn.itemType, drawn.min},            // past the gifts: a draw
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.openedBefore);
+    profile().SetAmountOfChestesOpened(c.openedBefore);
+    profile().SetHasReceivedFirstMBKey(c.gemGiftGiven);
+    const int coins = profile().amountOfCoins();
+    shop->Row(PropType::chest)->transform()->FindDeep("BuyButton")->gameObject()->GetComponent<BuyButtonIngame>()->OnClick();
+    EXPECT_EQ(coins - profile().amountOfCoins(), price);
+    EXPECT_EQ(profile().amountOfChestesOpened(), c.openedBefore + 1);
+    ASSERT_TRUE(profile().lastAddedReward());
+    const CelebrationReward& box = *profile().lastAddedReward();
+    EXPECT_EQ(box.CelebrationRewardOrigin, CelebrationRewardOrigin::Chest);
+    EXPECT_EQ(box.rewardType, c.type);
+    EXPECT_EQ(box.amount, c.amount);
+    EXPECT_EQ(Popup(), "CelebrationPopup");
+  }
+}
+
 TEST_F(Shops, TheMenuBadgeCountsWhatCanBeBoughtNow) {
   NotificationSystem& badges = NotificationSystem::Instance();
   profile().SetAmountOfCoins(0);
