@@ -3,7 +3,7 @@
 #   tests/fuzz/run.sh [seconds per target, default 300] [target ...]
 # Targets: profile_reader_fuzz (the save), resource_text_fuzz (catalogues,
 # settings, screen templates, track piece files, the preferences file).
-# Each target's corpus and any crash files stay in build-fuzz/<target>/.
+# Each target's corpus, crash files and last log stay in build-fuzz/runs/<target>/.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 seconds="${1:-300}"
@@ -13,7 +13,7 @@ targets=("$@")
 cmake -S tests/fuzz -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build-fuzz -j4 --target "${targets[@]}"
 for t in "${targets[@]}"; do
-  dir="build-fuzz/$t"
+  dir="build-fuzz/runs/$t"
   mkdir -p "$dir/corpus" "$dir/crashes"
   FUZZ_WRITE_SEEDS="$dir/corpus" "build-fuzz/$t"
   dict=()
