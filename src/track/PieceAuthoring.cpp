@@ -1353,7 +1353,10 @@ void ParsePieceFile(const std::string& text, const std::string& fileName, PieceF
       ExpandEntry(e, fileName, out);
     } catch (const json::exception& ex) {
       // A value of the wrong kind deep in an entry; the entry is skipped.
-      out.problems.push_back(fileName + ": " + e.value("name", std::string("?")) + ": " + ex.what());
+      // Its name may be the wrong kind too, and must not throw again here.
+      auto name = e.find("name");
+      std::string shown = name != e.end() && name->is_string() ? name->get<std::string>() : "?";
+      out.problems.push_back(fileName + ": " + shown + ": " + ex.what());
     }
   }
 }
