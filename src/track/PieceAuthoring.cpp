@@ -704,6 +704,8 @@ void ExpandRow(Ctx& ctx, const json& item, NodeBlueprint& parent, const Placing&
   }
 }
 
+constexpr float kLongestCoinRun = 2000.0f;
+
 void ExpandCoins(Ctx& ctx, const json& item, NodeBlueprint& parent, const Placing& at) {
   float z = ItemZ(ctx, item);
   std::vector<std::string> tokens = SplitTokens(item["coins"].get<std::string>());
@@ -715,6 +717,12 @@ void ExpandCoins(Ctx& ctx, const json& item, NodeBlueprint& parent, const Placin
   float step = item.value("step", kCoinStep);
   if (step < 4.0f) {
     ctx.Problem("coin step is below 4");
+    return;
+  }
+  // A run longer than any piece is a typing slip, and an endless one would
+  // build coins until the memory ran out.
+  if (!std::isfinite(to) || !std::isfinite(z) || to - z > kLongestCoinRun) {
+    ctx.Problem("coin row runs longer than any piece");
     return;
   }
   float height = item.value("height", kCoinHeight);
