@@ -31,6 +31,8 @@ class DataCheck {
     std::vector<std::string> lines;  // problems, then report lines
   };
   Result Run(const engine::Resources& resources) const;
+  // The per-resource checkers by prefix (the fuzz target feeds them).
+  const std::vector<std::pair<std::string, Checker>>& checkers() const { return checkers_; }
 
  private:
   std::vector<std::pair<std::string, Checker>> checkers_;

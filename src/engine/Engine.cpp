@@ -1,4 +1,5 @@
 #include "engine/Engine.h"
+#include "engine/SessionStatics.h"
 
 #include "engine/FileUtil.h"
 #include "engine/physics/Layers.h"
@@ -13,6 +14,7 @@ Engine* g_current = nullptr;
 Engine::Engine(const EngineOptions& options) : options_(options), random_(options.seed), scheduler_(time_) {
   previous_ = g_current;
   g_current = this;
+  ResetSessionStatics();
   SetRoutineClock(&time_);
   physics_ = std::make_unique<Physics>(*this);
   scene_ = std::make_unique<Scene>(*this);

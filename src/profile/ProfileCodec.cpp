@@ -38,9 +38,15 @@ class TableWriter {
 class TableReader {
  public:
   explicit TableReader(const Table& table) {
-    for (const auto& [name, value] : table)
-      if (auto key = common::ParseEnum<ProfileKey>(name, true)) values_[*key] = &value;
+    for (const auto& [name, value] : table) {
+      if (auto key = common::ParseEnum<ProfileKey>(name, true))
+        values_[*key] = &value;
+      else
+        unknown_.emplace_back(name, value);
+    }
   }
+  // The entries whose name is not a key, as they were.
+  const Table& unknown() const { return unknown_; }
   const std::string* Find(ProfileKey key) const {
     auto it = values_.find(key);
     return it == values_.end() ? nullptr : it->second;
@@ -68,6 +74,7 @@ class TableReader {
 
  private:
   std::map<ProfileKey, const std::string*> values_;
+  Table unknown_;
 };
 
 void Warn(std::vector<std::string>& warnings, const std::string& what, const std::vector<std::string>& names) {
@@ -280,12 +287,21 @@ Bytes Encode(const ProfileState& s) {
   t.Put(K::HoverboardCustomizationData, s.helmetUserData.UserDataToString());
   t.Int(K::AmountOfMiniMysteryBoxesOpened, s.amountOfMiniChestesOpened);
   t.Int(K::SaveCounter, s.saveCounter);
+  // A newer build's entries go back as they came.
+  for (auto& [name, value] : t.table) {
+    auto key = common::ParseEnum<ProfileKey>(name);
+    auto kept = key ? s.keptParts.find(*key) : s.keptParts.end();
+    if (kept == s.keptParts.end()) continue;
+    bool lists = *key == K::CharacterThemesUnlocked || *key == K::CharacterThemesSeen;
+    value = SaveText::WithKept(value, kept->second, lists ? ';' : ',');
+  }
+  for (const auto& entry : s.keptValues) t.table.push_back(entry);
 
   ByteWriter w(8192);
   w.WriteInt32(kFormatVersion);
   FileUtil::WriteStringStringDictionary(w, t.table);
-  FileUtil::WriteEnumIntDictionary(w, s.upgradeAmounts);
-  FileUtil::WriteEnumIntDictionary(w, s.upgradeTiers);
+  FileUtil::WriteEnumIntDictionary(w, s.upgradeAmounts, s.keptAmounts);
+  FileUtil::WriteEnumIntDictionary(w, s.upgradeTiers, s.keptTiers);
   return w.Take();
 }
 
@@ -385,8 +401,11 @@ Decoded Decode(const Bytes& payload, Timestamp now) {
   s.taskCompletedSum = in.Int(K::MissionCompletedSum, 0);
 
   unknown.clear();
-  s.helmetsSeen = SaveText::ParseNameBoolMap<Helmets::HelmType>(in.Text(K::HasHoverboardsBeenSeen), unknown);
-  s.helmetUnlocked = SaveText::ParseNameBoolMap<Helmets::HelmType>(in.Text(K::UnlockedHoverboardTypes), unknown);
+  auto kept = [&s](K key) { return &s.keptParts[key]; };
+  s.helmetsSeen =
+      SaveText::ParseNameBoolMap<Helmets::HelmType>(in.Text(K::HasHoverboardsBeenSeen), unknown, kept(K::HasHoverboardsBeenSeen));
+  s.helmetUnlocked = SaveText::ParseNameBoolMap<Helmets::HelmType>(in.Text(K::UnlockedHoverboardTypes), unknown,
+                                                                   kept(K::UnlockedHoverboardTypes));
   Warn(d.warnings, "helmet", unknown);
   auto helmet = [&](K key) {
     const std::string* name = in.Find(key);
@@ -402,13 +421,15 @@ Decoded Decode(const Bytes& payload, Timestamp now) {
   s.unreportedGamesTimestamp = in.Long(K::UnreportedGamesTimestamp, 0);
 
   unknown.clear();
-  s.charactersSeen = SaveText::ParseNameBoolMap<Characters::CharacterType>(in.Text(K::HasCharacterBeenSeen), unknown);
-  s.characterThemesUnlocked =
-      SaveText::ParseNameIntListMap<Characters::CharacterType>(in.Text(K::CharacterThemesUnlocked), unknown);
-  s.lastSelectedThemes =
-      SaveText::ParseNameIntMap<Characters::CharacterType>(in.Text(K::CharacterLastSelectedThemes), unknown);
-  s.characterThemesSeen =
-      SaveText::ParseNameIntListMap<Characters::CharacterType>(in.Text(K::CharacterThemesSeen), unknown);
+  s.charactersSeen = SaveText::ParseNameBoolMap<Characters::CharacterType>(in.Text(K::HasCharacterBeenSeen), unknown,
+                                                                         kept(K::HasCharacterBeenSeen));
+  s.characterThemesUnlocked = SaveText::ParseNameIntListMap<Characters::CharacterType>(
+      in.Text(K::CharacterThemesUnlocked), unknown, kept(K::CharacterThemesUnlocked));
+  s.lastSelectedThemes = SaveText::ParseNameIntMap<Characters::CharacterType>(
+      in.Text(K::CharacterLastSelectedThemes), unknown, kept(K::CharacterLastSelectedThemes));
+  s.characterThemesSeen = SaveText::ParseNameIntListMap<Characters::CharacterType>(in.Text(K::CharacterThemesSeen),
+                                                                                   unknown, kept(K::CharacterThemesSeen));
+  std::erase_if(s.keptParts, [](const auto& entry) { return entry.second.empty(); });
   Warn(d.warnings, "character entry", unknown);
 
   s.neverAskForRating = in.Bool(K::NeverAskForRating, false);
@@ -445,10 +466,11 @@ Decoded Decode(const Bytes& payload, Timestamp now) {
   s.helmetUserData = HelmetUserData(in.Text(K::HoverboardCustomizationData));
   s.amountOfMiniChestesOpened = in.Int(K::AmountOfMiniMysteryBoxesOpened, 0);
   s.saveCounter = in.Long(K::SaveCounter, 0);
+  s.keptValues = in.unknown();
 
   unknown.clear();
-  if (!FileUtil::ReadEnumIntDictionary(r, s.upgradeAmounts, unknown) ||
-      !FileUtil::ReadEnumIntDictionary(r, s.upgradeTiers, unknown)) {
+  if (!FileUtil::ReadEnumIntDictionary(r, s.upgradeAmounts, unknown, false, &s.keptAmounts) ||
+      !FileUtil::ReadEnumIntDictionary(r, s.upgradeTiers, unknown, false, &s.keptTiers)) {
     d.problem = "its upgrade tables are damaged";
     return d;
   }

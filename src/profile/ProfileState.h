@@ -7,6 +7,7 @@
 #include "common/IntMask.h"
 #include "pickups/DoubleSkill.h"
 #include "pickups/PropType.h"
+#include "profile/ProfileKey.h"
 #include "profile/Statistics.h"
 #include "profile/Timestamp.h"
 #include "progression/Achieves.h"
@@ -129,6 +130,14 @@ struct ProfileState {
 
   // Which save this is; 0 for a profile never saved by a numbering store.
   int64_t saveCounter = 0;
+
+  // What a newer build wrote that this one does not know, kept as it was
+  // read and written back unchanged, so playing an older build loses none
+  // of it: whole entries of the value table, the unknown entries of the
+  // name maps (by the key whose text holds them), and power-up table rows.
+  std::vector<std::pair<std::string, std::string>> keptValues;
+  std::map<ProfileKey, std::string> keptParts;
+  std::vector<std::pair<std::string, int>> keptAmounts, keptTiers;
 
   // A new player's profile at `now`.
   static ProfileState New(Timestamp now) {

@@ -56,18 +56,36 @@ std::string FormatNameValueMap(const std::map<E, V>& map, Format format) {
 
 // Pairs with an unknown name or a value parse cannot read are skipped; the
 // names skipped are added to `unknown` so the caller can warn.
+// Adds text to a kept list of entries, with the list's separator.
+inline void Keep(std::string* kept, const std::string& text, char separator) {
+  if (!kept) return;
+  if (!kept->empty()) *kept += separator;
+  *kept += text;
+}
+// A formatted map with the kept entries after it.
+inline std::string WithKept(std::string text, const std::string& kept, char separator) {
+  if (kept.empty()) return text;
+  if (!text.empty()) text += separator;
+  return text + kept;
+}
+
+// Entries whose name is not an enumerator go to `kept` as they were (a
+// newer build's), besides being listed in `unknown`.
 template <typename E, typename V, typename Parse>
-std::map<E, V> ParseNameValueMap(const std::string& text, std::vector<std::string>& unknown, Parse parse) {
+std::map<E, V> ParseNameValueMap(const std::string& text, std::vector<std::string>& unknown, Parse parse,
+                                 std::string* kept = nullptr) {
   std::map<E, V> map;
   if (text.empty()) return map;
   std::vector<std::string> p = Split(text, ',');
   for (size_t i = 0; i + 1 < p.size(); i += 2) {
     auto key = common::ParseEnum<E>(p[i]);
     auto value = parse(p[i + 1]);
-    if (key && value)
+    if (key && value) {
       map[*key] = *value;
-    else
+    } else {
       unknown.push_back(p[i]);
+      if (!key) Keep(kept, p[i] + "," + p[i + 1], ',');
+    }
   }
   return map;
 }
@@ -78,8 +96,9 @@ std::string FormatNameBoolMap(const std::map<E, bool>& map) {
   return FormatNameValueMap(map, [](bool v) { return FormatBool(v); });
 }
 template <typename E>
-std::map<E, bool> ParseNameBoolMap(const std::string& text, std::vector<std::string>& unknown) {
-  return ParseNameValueMap<E, bool>(text, unknown, [](const std::string& v) { return ParseBool(v); });
+std::map<E, bool> ParseNameBoolMap(const std::string& text, std::vector<std::string>& unknown,
+                                   std::string* kept = nullptr) {
+  return ParseNameValueMap<E, bool>(text, unknown, [](const std::string& v) { return ParseBool(v); }, kept);
 }
 
 // name,number,name,number,...
@@ -88,8 +107,9 @@ std::string FormatNameIntMap(const std::map<E, int>& map) {
   return FormatNameValueMap(map, [](int v) { return FormatInt(v); });
 }
 template <typename E>
-std::map<E, int> ParseNameIntMap(const std::string& text, std::vector<std::string>& unknown) {
-  return ParseNameValueMap<E, int>(text, unknown, [](const std::string& v) { return ParseInt(v); });
+std::map<E, int> ParseNameIntMap(const std::string& text, std::vector<std::string>& unknown,
+                                 std::string* kept = nullptr) {
+  return ParseNameValueMap<E, int>(text, unknown, [](const std::string& v) { return ParseInt(v); }, kept);
 }
 
 // name-1,2;name-3
@@ -108,7 +128,8 @@ std::string FormatNameIntListMap(const std::map<E, std::vector<int>>& map) {
 // Entries need exactly one "-" and a known name; numbers that cannot be read
 // become 0. "name-" is an empty list (it is what an empty list writes).
 template <typename E>
-std::map<E, std::vector<int>> ParseNameIntListMap(const std::string& text, std::vector<std::string>& unknown) {
+std::map<E, std::vector<int>> ParseNameIntListMap(const std::string& text, std::vector<std::string>& unknown,
+                                                  std::string* kept = nullptr) {
   std::map<E, std::vector<int>> map;
   if (text.empty()) return map;
   for (const std::string& entry : Split(text, ';')) {
@@ -117,6 +138,7 @@ std::map<E, std::vector<int>> ParseNameIntListMap(const std::string& text, std::
     auto key = halves.size() == 2 ? common::ParseEnum<E>(halves[0]) : std::nullopt;
     if (!key) {
       unknown.push_back(entry);
+      if (halves.size() == 2) Keep(kept, entry, ';');
       continue;
     }
     std::vector<int> list;

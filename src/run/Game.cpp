@@ -1,4 +1,5 @@
 #include "run/Game.h"
+#include "engine/SessionStatics.h"
 
 #include "character/GameCamera.h"
 #include "engine/Animation.h"
@@ -42,6 +43,14 @@ engine::Event<> Game::OnGameEnded;
 bool Game::IsTestChar = false;
 int Game::preCharacter = 0;
 int Game::preCharacterSkin = 0;
+namespace {
+const bool kResetStatics = engine::ResetWithEachEngine([] {
+  Game::HasLoaded = false;
+  Game::IsTestChar = false;
+  Game::preCharacter = 0;
+  Game::preCharacterSkin = 0;
+});
+}  // namespace
 
 namespace {
 

@@ -1,7 +1,11 @@
 #include "run/SaveMeManager.h"
+#include "engine/SessionStatics.h"
 
 int SaveMeManager::_numberOfUsedKeysInCurrentRun = 1;
 int SaveMeManager::_numberOfUsedSavMe = 0;
+namespace {
+const bool kResetStatics = engine::ResetWithEachEngine(&SaveMeManager::ResetForNewSession);
+}  // namespace
 
 void SaveMeManager::IncrementNumberOfUsedKeys() {
   ++_numberOfUsedSavMe;

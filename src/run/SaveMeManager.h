@@ -10,6 +10,11 @@ class SaveMeManager {
   // After every granted revive, paid by keys or by video.
   static void IncrementNumberOfUsedKeys();
   static void ResetSaveMeForNewRun() { _numberOfUsedKeysInCurrentRun = 1; }
+  // Both counts as a new engine has them.
+  static void ResetForNewSession() {
+    _numberOfUsedKeysInCurrentRun = 1;
+    _numberOfUsedSavMe = 0;
+  }
 
  private:
   static int _numberOfUsedKeysInCurrentRun;

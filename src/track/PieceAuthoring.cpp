@@ -762,6 +762,8 @@ void ExpandRow(Ctx& ctx, const json& item, NodeBlueprint& parent, const Placing&
   }
 }
 
+constexpr float kLongestCoinRun = 2000.0f;
+
 void ExpandCoins(Ctx& ctx, const json& item, NodeBlueprint& parent, const Placing& at) {
   float z = ItemZ(ctx, item);
   std::vector<std::string> tokens = SplitTokens(item["coins"].get<std::string>());
@@ -773,6 +775,12 @@ void ExpandCoins(Ctx& ctx, const json& item, NodeBlueprint& parent, const Placin
   float step = item.value("step", kCoinStep);
   if (step < 4.0f) {
     ctx.Problem("coin step is below 4");
+    return;
+  }
+  // A run longer than any piece is a typing slip, and an endless one would
+  // build coins until the memory ran out.
+  if (!std::isfinite(to) || !std::isfinite(z) || to - z > kLongestCoinRun) {
+    ctx.Problem("coin row runs longer than any piece");
     return;
   }
   float height = item.value("height", kCoinHeight);
@@ -1621,7 +1629,10 @@ void ParsePieceFile(const std::string& text, const std::string& fileName, PieceF
       ExpandEntry(e, fileName, out);
     } catch (const json::exception& ex) {
       // A value of the wrong kind deep in an entry; the entry is skipped.
-      out.problems.push_back(fileName + ": " + e.value("name", std::string("?")) + ": " + ex.what());
+      // Its name may be the wrong kind too, and must not throw again here.
+      auto name = e.find("name");
+      std::string shown = name != e.end() && name->is_string() ? name->get<std::string>() : "?";
+      out.problems.push_back(fileName + ": " + shown + ": " + ex.what());
     }
   }
 }

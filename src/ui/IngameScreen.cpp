@@ -1,4 +1,5 @@
 #include "ui/IngameScreen.h"
+#include "engine/SessionStatics.h"
 
 #include "character/Character.h"
 #include "common/Strings.h"
@@ -28,6 +29,10 @@
 #include <cstdlib>
 
 IngameScreen* IngameScreen::instance = nullptr;
+namespace {
+// The last engine's HUD is gone with it.
+const bool kResetStatics = engine::ResetWithEachEngine([] { IngameScreen::instance = nullptr; });
+}  // namespace
 
 namespace {
 

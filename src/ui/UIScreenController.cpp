@@ -1,4 +1,5 @@
 #include "ui/UIScreenController.h"
+#include "engine/SessionStatics.h"
 
 #include "engine/Camera.h"
 #include "engine/Engine.h"
@@ -31,6 +32,9 @@
 #include <algorithm>
 
 bool UIScreenController::isGetBtnPressed = false;
+namespace {
+const bool kResetStatics = engine::ResetWithEachEngine([] { UIScreenController::isGetBtnPressed = false; });
+}  // namespace
 engine::Event<std::string> UIScreenController::OnNavigateToScreen;
 engine::Event<> UIScreenController::OnApplicationResumed;
 

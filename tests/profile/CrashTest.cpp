@@ -42,10 +42,10 @@ Child Start(const std::string& dir) {
 
 // Reads until the child has said it is up (its profile loaded), so the
 // kills land among the saves however fast the build is.
-std::string ReadUntilLoaded(int fd) {
+std::string ReadUntil(int fd, const char* said) {
   std::string text;
   char c;
-  while (text.find("loaded coins=") == std::string::npos || text.back() != '\n') {
+  while (text.find(said) == std::string::npos || text.back() != '\n') {
     if (::read(fd, &c, 1) != 1) break;
     text += c;
   }
@@ -90,7 +90,9 @@ TEST(CrashTest, KilledAtRandomWhileSavingTheProfileAlwaysLoadsWithEverySaveItRep
   for (int i = 0; i < 60; ++i) {
     Child child = Start(dir.str());
     ASSERT_GT(child.pid, 0);
-    std::string up = ReadUntilLoaded(child.out);
+    // Half the kills come after a first save was reported, wherever the
+    // disk's speed put it; the others may come before any.
+    std::string up = ReadUntil(child.out, i % 2 ? "saved coins=" : "loaded coins=");
     ::usleep(static_cast<useconds_t>(delayUs(random)));
     ::kill(child.pid, SIGKILL);
     int status = 0;
@@ -108,5 +110,5 @@ TEST(CrashTest, KilledAtRandomWhileSavingTheProfileAlwaysLoadsWithEverySaveItRep
     ASSERT_GE(after.amountOfCoins(), reported) << "kill " << i << " lost coins reported saved:\n" << out;
   }
   EXPECT_GE(kills, 50);
-  EXPECT_GE(reports, 10) << "the kills came late enough for saves to be reported";
+  EXPECT_GE(reports, 30) << "the kills came late enough for saves to be reported";
 }

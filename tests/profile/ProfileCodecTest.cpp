@@ -334,3 +334,62 @@ TEST(ProfileCodec, TimesBeyondFourDigitYearsAreWrittenAtTheNearestEnd) {
   EXPECT_EQ(back.dailyInterstitialsExpireTime, Utc(9999, 12, 31, 23, 59, 59));
   EXPECT_EQ(back.firstInstallDate, timestamp::kMinDate);
 }
+
+// A newer build's entries (a key, a helmet, a runner, power-ups this build
+// has never heard of) survive a load and a save by this build unchanged.
+TEST(ProfileCodec, EntriesANewerBuildAddedAreKeptAndWrittenBackUnchanged) {
+  using Torvi::Common::ByteReader;
+  using Torvi::Common::ByteWriter;
+  using Torvi::Common::FileUtil;
+  ByteWriter w(1024);
+  w.WriteInt32(1);
+  FileUtil::WriteStringStringDictionary(w, {{"AmountOfCoins", "40"},
+                                            {"HasHoverboardsBeenSeen", "normal,True,skyrider,True"},
+                                            {"CharacterThemesUnlocked", "maple-1,2;robot-3"},
+                                            {"CharacterLastSelectedThemes", "robot,3,maple,1"},
+                                            {"FutureFeatureData", "a,b;c"}});
+  auto table = [&w](std::vector<std::pair<std::string, int>> rows) {
+    w.WriteInt32(static_cast<int32_t>(rows.size()));
+    for (const auto& [k, v] : rows) {
+      w.WriteString(k);
+      w.WriteInt32(v);
+    }
+  };
+  table({{"helmet", 2}, {"rocketBoots", 4}});
+  table({{"shield", 1}, {"laserShield", 3}});
+  Decoded d = ProfileCodec::Decode(w.Take(), Utc(2024, 1, 1));
+  ASSERT_EQ(d.status, Decoded::Status::Ok) << d.problem;
+  EXPECT_EQ(d.state.amountOfCoins, 40);
+  EXPECT_TRUE(d.state.helmetsSeen.at(Helmets::HelmType::normal));
+
+  // Saved again by this build, then read back as raw rows.
+  Bytes again = ProfileCodec::Encode(d.state);
+  ByteReader r(again);
+  ASSERT_EQ(r.ReadInt32(), 1);
+  auto values = FileUtil::ReadStringStringDictionary(r);
+  ASSERT_TRUE(values);
+  std::map<std::string, std::string> byName(values->begin(), values->end());
+  EXPECT_EQ(byName["FutureFeatureData"], "a,b;c");
+  EXPECT_EQ(byName["HasHoverboardsBeenSeen"], "normal,True,skyrider,True");
+  EXPECT_EQ(byName["CharacterThemesUnlocked"], "maple-1,2;robot-3");
+  EXPECT_EQ(byName["CharacterLastSelectedThemes"], "maple,1,robot,3");
+  auto rows = [&r] {
+    std::map<std::string, int> out;
+    auto n = r.ReadInt32();
+    for (int i = 0; n && i < *n; ++i) {
+      auto k = r.ReadString();
+      auto v = r.ReadInt32();
+      if (k && v) out[*k] = *v;
+    }
+    return out;
+  };
+  std::map<std::string, int> amounts = rows(), tiers = rows();
+  EXPECT_EQ(amounts["rocketBoots"], 4);
+  EXPECT_EQ(amounts["helmet"], 2);
+  EXPECT_EQ(tiers["laserShield"], 3);
+  EXPECT_EQ(tiers["shield"], 1);
+  // And once more: kept entries are not doubled by a second round.
+  Decoded twice = ProfileCodec::Decode(again, Utc(2024, 1, 1));
+  ASSERT_EQ(twice.status, Decoded::Status::Ok);
+  EXPECT_EQ(ProfileCodec::Encode(twice.state), again);
+}

@@ -36,6 +36,10 @@ TEST(PieceAuthoring, FormatFaultsAreReported) {
       {R"({"name": "A", "type": "ZForestSquareTurnLeft", "entry": 100, "window": 120})", "shape figures out of range"},
       {R"({"name": "A", "type": "ZForestStaight", "rows": [{"row": "J . ."}]})", "needs a number \"z\""},
       {R"({"type": "ZForestStaight"})", "needs a name"},
+      // A name of the wrong kind once threw out of the loader (found by the fuzz target).
+      {R"({"name": ["A"], "type": "ZForestStaight"})", "?: "},
+      // An endless coin row once built coins until the memory ran out (the fuzz target again).
+      {R"({"name": "A", "type": "ZForestStaight", "rows": [{"z": 50, "coins": ". o .", "to": 1e30}]})", "longer than any piece"},
   };
   for (const Case& c : cases) {
     std::vector<std::string> p = Problems(c.entry);

@@ -1,4 +1,5 @@
 #include "engine/ui/Root.h"
+#include "engine/SessionStatics.h"
 
 #include "engine/Engine.h"
 #include "engine/ui/Anchor.h"
@@ -11,6 +12,9 @@
 namespace engine::ui {
 
 float Root::dragThreshold = 30.0f;
+namespace {
+const bool kResetStatics = ResetWithEachEngine([] { Root::dragThreshold = 30.0f; });
+}  // namespace
 
 namespace {
 // One list per engine, so the front end never scans the scene for roots.

@@ -175,21 +175,37 @@ class FileUtil {
     }
     return true;
   }
+  // `kept`, when given, gets the unknown rows with their values.
   template <typename E>
   static bool ReadEnumIntDictionary(ByteReader& r, std::map<E, int>& out, std::vector<std::string>& unknown,
-                                    bool ignoreCase = false) {
+                                    bool ignoreCase = false, std::vector<std::pair<std::string, int>>* kept = nullptr) {
     auto count = r.ReadCount(5);
     if (!count) return false;
     for (int32_t i = 0; i < *count; ++i) {
       auto k = r.ReadString();
       auto v = k ? r.ReadInt32() : std::nullopt;
       if (!v) return false;
-      if (auto e = common::ParseEnum<E>(*k, ignoreCase))
+      if (auto e = common::ParseEnum<E>(*k, ignoreCase)) {
         out[*e] = *v;
-      else
+      } else {
         unknown.push_back(*k);
+        if (kept) kept->emplace_back(*k, *v);
+      }
     }
     return true;
+  }
+  template <typename E>
+  static void WriteEnumIntDictionary(ByteWriter& w, const std::map<E, int>& table,
+                                     const std::vector<std::pair<std::string, int>>& kept) {
+    w.WriteInt32(static_cast<int32_t>(table.size() + kept.size()));
+    for (const auto& [k, v] : table) {
+      w.WriteString(common::EnumName(k));
+      w.WriteInt32(v);
+    }
+    for (const auto& [k, v] : kept) {
+      w.WriteString(k);
+      w.WriteInt32(v);
+    }
   }
 };
 
