@@ -17,6 +17,7 @@
 #include "run/SoundManager.h"
 #include "services/ANALYTICS.h"
 #include "track/TrackSetup.h"
+#include "ui/AdOverlay.h"
 #include "ui/ScreenStagers.h"
 #include "ui/UIScreenController.h"
 
@@ -56,7 +57,10 @@ void AddCharacter(engine::Scene& scene) {
 // The screens are built from their templates the first time they open.
 void AddUi(engine::Scene& scene) { scene.CreateObject("UI Root")->AddComponent<UIScreenController>(); }
 
-void AddServices(engine::Scene& scene) { scene.CreateObject("Analytics")->AddComponent<ANALYTICS>(); }
+void AddServices(engine::Scene& scene) {
+  scene.CreateObject("Analytics")->AddComponent<ANALYTICS>();
+  scene.CreateObject("Advertising")->AddComponent<AdOverlay>();
+}
 
 // The bot is always there, idle unless asked to play. It gives its touches
 // at the engine's input moment, so where it sits in the scene does not matter.

@@ -51,6 +51,9 @@ class Root : public Component {
   void OnDisable() override;
   // The roots enabled on active objects, for the front end to draw.
   static const std::vector<Root*>& Live(Engine& engine);
+  // While set, only that root takes touches (a full-screen advertisement);
+  // null gives them back to every root.
+  static void SetModal(Engine& engine, const Root* modal);
 
  private:
   struct Press {
