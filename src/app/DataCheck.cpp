@@ -5,6 +5,7 @@
 #include "common/Strings.h"
 #include "engine/Resources.h"
 #include "engine/physics/Layers.h"
+#include "services/AdSettings.h"
 #include "track/TrackDataCheck.h"
 #include "ui/UiComponents.h"
 
@@ -107,6 +108,9 @@ void RegisterAllDataChecks(DataCheck& check) {
       return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
     });
     if (salt.size() != 51 || !alnum) problems.push_back("\"saveSalt\" must be 51 letters and digits");
+  });
+  check.Register("Settings/Ads", [](const std::string& text, std::vector<std::string>& problems) {
+    for (const std::string& p : ads::AdSettings::Check(text)) problems.push_back(p);
   });
   check.Register("Settings/Layers", [](const std::string& text, std::vector<std::string>& problems) {
     auto doc = nlohmann::json::parse(text, nullptr, false);

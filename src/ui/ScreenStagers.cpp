@@ -12,6 +12,8 @@
 #include "run/Revive.h"
 #include "run/Running.h"
 #include "run/SaveMeManager.h"
+#include "services/Ads_Manager.h"
+#include "ui/FrontScreen.h"
 #include "ui/GameOverScreen.h"
 #include "ui/IngameScreen.h"
 #include "ui/UIScreenController.h"
@@ -158,6 +160,26 @@ std::vector<std::pair<std::string, Body>>& Table() {
        [](Stage& s) {
          s.ui->QueuePopup("RatingPopup");
          return s.ui->GetCurrentPopupName() == "RatingPopup";
+       }},
+      {"Advertisement",
+       [](Stage& s) {
+         // The menu's free coins, paid by the desktop's own video, two seconds in.
+         Ads_Manager& ads = Ads_Manager::Instance();
+         if (!s.Until([&ads] { return ads.IsLoaded(Ads_Manager::AdKind::RewardedVideo); }, 10.0)) return false;
+         auto* front = s.ui->GetScreen<FrontScreen>("FrontUI");
+         if (!front) return false;
+         front->FreeCoinsClicked();
+         s.Seconds(2.0);
+         return ads.isShowing();
+       }},
+      {"AdBanners",
+       [](Stage& s) {
+         Ads_Manager& ads = Ads_Manager::Instance();
+         if (!s.Until([&ads] { return ads.IsBannerLoaded(Ads_Manager::BannerSlot::LargeBannerBottomLeft); }, 10.0))
+           return false;
+         for (auto slot : {Ads_Manager::BannerSlot::SmallBanner, Ads_Manager::BannerSlot::LargeBannerBottomLeft})
+           ads.ShowBanner(slot);
+         return true;
        }},
   };
   return t;
