@@ -1,6 +1,9 @@
 #include "ui/AdOverlay.h"
 
 #include "engine/Engine.h"
+#include "engine/ui/Staging.h"
+#include "ui/FrontScreen.h"
+#include "ui/UIScreenController.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/Root.h"
 #include "engine/ui/TouchArea.h"
@@ -173,3 +176,41 @@ std::optional<engine::Vec2> AdOverlay::CloseButtonPoint() const {
   engine::ui::Rect r = close_->RootRect();
   return root_->UiToScreen(r.Center());
 }
+
+namespace ui {
+namespace {
+
+bool FramesUntil(engine::Engine& e, const std::function<bool()>& done, double seconds) {
+  for (int i = 0; i < static_cast<int>(seconds * 60.0); ++i) {
+    if (done()) return true;
+    e.Frame(1.0 / 60.0);
+  }
+  return done();
+}
+
+}  // namespace
+
+void RegisterAdStagers() {
+  engine::ui::RegisterScreenStager("Advertisement", [](engine::Engine& e, const std::string&) {
+    e.Frame(1.0 / 60.0);
+    Ads_Manager& ads = Ads_Manager::Instance();
+    if (!FramesUntil(e, [&ads] { return ads.IsLoaded(Ads_Manager::AdKind::RewardedVideo); }, 10.0)) return false;
+    UIScreenController* ui = UIScreenController::Instance();
+    auto* front = ui ? ui->GetScreen<FrontScreen>("FrontUI") : nullptr;
+    if (!front) return false;
+    front->FreeCoinsClicked();
+    FramesUntil(e, [] { return false; }, 2.0);
+    return ads.isShowing();
+  });
+  engine::ui::RegisterScreenStager("AdBanners", [](engine::Engine& e, const std::string&) {
+    e.Frame(1.0 / 60.0);
+    Ads_Manager& ads = Ads_Manager::Instance();
+    auto slot = Ads_Manager::BannerSlot::LargeBannerBottomLeft;
+    if (!FramesUntil(e, [&] { return ads.IsBannerLoaded(slot); }, 10.0)) return false;
+    ads.ShowBanner(Ads_Manager::BannerSlot::SmallBanner);
+    ads.ShowBanner(slot);
+    return true;
+  });
+}
+
+}  // namespace ui

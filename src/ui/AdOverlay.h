@@ -23,6 +23,12 @@ class Label;
 class Button;
 }  // namespace engine::ui
 
+namespace ui {
+// "--screen Advertisement" (the menu's free coins being paid by a video) and
+// "--screen AdBanners" (two banner slots shown over the menu).
+void RegisterAdStagers();
+}  // namespace ui
+
 class AdOverlay : public engine::Component {
  public:
   AdOverlay() { SetTicks(true, false); }

@@ -12,8 +12,7 @@
 #include "run/Revive.h"
 #include "run/Running.h"
 #include "run/SaveMeManager.h"
-#include "services/Ads_Manager.h"
-#include "ui/FrontScreen.h"
+#include "ui/AdOverlay.h"
 #include "ui/GameOverScreen.h"
 #include "ui/IngameScreen.h"
 #include "ui/UIScreenController.h"
@@ -161,26 +160,6 @@ std::vector<std::pair<std::string, Body>>& Table() {
          s.ui->QueuePopup("RatingPopup");
          return s.ui->GetCurrentPopupName() == "RatingPopup";
        }},
-      {"Advertisement",
-       [](Stage& s) {
-         // The menu's free coins, paid by the desktop's own video, two seconds in.
-         Ads_Manager& ads = Ads_Manager::Instance();
-         if (!s.Until([&ads] { return ads.IsLoaded(Ads_Manager::AdKind::RewardedVideo); }, 10.0)) return false;
-         auto* front = s.ui->GetScreen<FrontScreen>("FrontUI");
-         if (!front) return false;
-         front->FreeCoinsClicked();
-         s.Seconds(2.0);
-         return ads.isShowing();
-       }},
-      {"AdBanners",
-       [](Stage& s) {
-         Ads_Manager& ads = Ads_Manager::Instance();
-         if (!s.Until([&ads] { return ads.IsBannerLoaded(Ads_Manager::BannerSlot::LargeBannerBottomLeft); }, 10.0))
-           return false;
-         for (auto slot : {Ads_Manager::BannerSlot::SmallBanner, Ads_Manager::BannerSlot::LargeBannerBottomLeft})
-           ads.ShowBanner(slot);
-         return true;
-       }},
   };
   return t;
 }
@@ -188,6 +167,7 @@ std::vector<std::pair<std::string, Body>>& Table() {
 }  // namespace
 
 void RegisterScreenStagers() {
+  RegisterAdStagers();
   for (const auto& [name, body] : Table()) {
     Body b = body;
     engine::ui::RegisterScreenStager(name, [b](engine::Engine& e, const std::string&) {
