@@ -5,6 +5,8 @@
 #include "common/Strings.h"
 #include "engine/Resources.h"
 #include "engine/physics/Layers.h"
+#include "progression/DailyWordRewards.h"
+#include "progression/DailyWordSettings.h"
 #include "services/AdSettings.h"
 #include "track/TrackDataCheck.h"
 #include "ui/UiComponents.h"
@@ -111,6 +113,12 @@ void RegisterAllDataChecks(DataCheck& check) {
   });
   check.Register("Settings/Ads", [](const std::string& text, std::vector<std::string>& problems) {
     for (const std::string& p : ads::AdSettings::Check(text)) problems.push_back(p);
+  });
+  check.Register("Settings/DailyWord", [](const std::string& text, std::vector<std::string>& problems) {
+    for (const std::string& p : dailyword::Settings::Check(text)) problems.push_back(p);
+  });
+  check.Register("Text/dailyword", [](const std::string& text, std::vector<std::string>& problems) {
+    for (const std::string& p : DailyWordRewards::Check(text)) problems.push_back(p);
   });
   check.Register("Settings/Layers", [](const std::string& text, std::vector<std::string>& problems) {
     auto doc = nlohmann::json::parse(text, nullptr, false);

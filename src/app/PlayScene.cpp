@@ -15,6 +15,7 @@
 #include "run/CharacterStats.h"
 #include "run/Game.h"
 #include "run/SoundManager.h"
+#include "progression/DailyWord.h"
 #include "services/ANALYTICS.h"
 #include "track/TrackSetup.h"
 #include "ui/AdOverlay.h"
@@ -60,6 +61,7 @@ void AddUi(engine::Scene& scene) { scene.CreateObject("UI Root")->AddComponent<U
 void AddServices(engine::Scene& scene) {
   scene.CreateObject("Analytics")->AddComponent<ANALYTICS>();
   scene.CreateObject("Advertising")->AddComponent<AdOverlay>();
+  scene.CreateObject("DailyWord")->AddComponent<DailyWord>();
 }
 
 // The bot is always there, idle unless asked to play. It gives its touches
