@@ -72,7 +72,11 @@ namespace common {
   X(RewardCharacter)            \
   X(MissionCollectCoins)        \
   X(MissionJump)                \
-  X(MissionRoll)
+  X(MissionRoll)                \
+  X(DailyWordTimer)             \
+  X(RankLoading)                \
+  X(RankNetError)               \
+  X(RankTimeLeft)
 
 enum class LanguageKey {
 #define RUNNER_LANGUAGE_KEY_ENUM(name) name,

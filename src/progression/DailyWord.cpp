@@ -92,6 +92,8 @@ void DailyWord::Finish() {
     return;
   }
   lastProblem_.clear();
+  engine::Log::Info("Today's word has " + std::to_string(a.word.size()) + " letters and " +
+                    std::to_string(a.seconds / 60) + " minutes left.");
   PlayerInfo::Instance().InitDailyWord(a.word, a.seconds);
 }
 

@@ -4,6 +4,7 @@
 #include "engine/ui/Template.h"
 #include "ui/BackBtn.h"
 #include "ui/CelebrationPopup.h"
+#include "ui/DailyWordProgress.h"
 #include "ui/FrontScreen.h"
 #include "ui/GameOverScreen.h"
 #include "ui/GetFreeRewardPopup.h"
@@ -149,6 +150,7 @@ void RegisterUiComponents() {
   if (!Names().empty()) return;
   // Screens and popups.
   Add<FrontScreen>("FrontScreen");
+  Add<DailyWordProgress>("DailyWordProgress");
   Add<IngameScreen>("IngameScreen");
   Add<PauseScreen>("PauseScreen", [](engine::GameObject& go, Fields& f) {
     float settle = 0.35f;
