@@ -17,6 +17,7 @@
 #include "run/SoundManager.h"
 #include "progression/DailyWord.h"
 #include "services/ANALYTICS.h"
+#include "services/TopRunManager.h"
 #include "track/TrackSetup.h"
 #include "ui/AdOverlay.h"
 #include "ui/ScreenStagers.h"
@@ -62,6 +63,7 @@ void AddServices(engine::Scene& scene) {
   scene.CreateObject("Analytics")->AddComponent<ANALYTICS>();
   scene.CreateObject("Advertising")->AddComponent<AdOverlay>();
   scene.CreateObject("DailyWord")->AddComponent<DailyWord>();
+  TopRunManager::Instance().LinkProfile();
 }
 
 // The bot is always there, idle unless asked to play. It gives its touches

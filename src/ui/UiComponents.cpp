@@ -11,6 +11,7 @@
 #include "ui/HighestScoreHelper.h"
 #include "ui/IngameScreen.h"
 #include "ui/PauseScreen.h"
+#include "ui/RankScreen.h"
 #include "ui/RatingPopup.h"
 #include "ui/SaveMePopup.h"
 #include "ui/ScoreCounterSoundPlayer.h"
@@ -151,6 +152,8 @@ void RegisterUiComponents() {
   // Screens and popups.
   Add<FrontScreen>("FrontScreen");
   Add<DailyWordProgress>("DailyWordProgress");
+  Add<RankScreen>("RankScreen");
+  Add<RankLoadingPopup>("RankLoadingPopup");
   Add<IngameScreen>("IngameScreen");
   Add<PauseScreen>("PauseScreen", [](engine::GameObject& go, Fields& f) {
     float settle = 0.35f;
