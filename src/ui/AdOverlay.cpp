@@ -162,6 +162,11 @@ void AdOverlay::Present() {
   if (!show) return;
   const ads::LocalAdProvider::Showing& s = **showing;
   backdrop_->size = screen;
+  // A phone held upright is narrow: the texts shrink to its width.
+  for (Label* label : {heading_, kind_}) {
+    label->maxWidth = screen.x - 40.0f;
+    label->shrinkToFit = true;
+  }
   bool rewarded = s.format == ads::AdFormat::Rewarded;
   if (rewarded)
     kind_->SetText(s.earned ? "Reward earned: close to collect it" : "Watch to the end for your reward");

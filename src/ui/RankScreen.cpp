@@ -6,11 +6,13 @@
 #include "engine/GameObject.h"
 #include "engine/ui/Format.h"
 #include "engine/ui/Label.h"
+#include "engine/ui/Root.h"
 #include "engine/ui/Sprite.h"
 #include "engine/ui/Template.h"
 #include "profile/PlayerInfo.h"
 #include "ui/UIScreenController.h"
 
+#include <algorithm>
 #include <chrono>
 
 namespace {
@@ -35,7 +37,9 @@ void RankScreen::Init() {
   UIBaseScreen::Init();
   timeLeft_ = LabelNode("TimeLeft");
   status_ = LabelNode("Status");
-  engine::Transform* list = Node("List");
+  title_ = LabelNode("Title");
+  list_ = Node("List");
+  engine::Transform* list = list_;
   if (!list) return;
   for (size_t i = 0; i < TopRunManager::kBestRuns; ++i) {
     engine::GameObject* go = engine::ui::Templates::Instantiate(engine(), "Prefabs/popups/RankRow", list);
@@ -115,6 +119,18 @@ void RankScreen::Fill() {
 
 void RankScreen::Update() {
   if (!isActive || !timeLeft_) return;
+  // The list is laid out for a wide screen; upright it shrinks to the width.
+  if (list_) {
+    UIScreenController* ui = UIScreenController::Instance();
+    float width = ui && ui->screenLayer() ? ui->screenLayer()->sizeInUnits().x : 1280.0f;
+    float scale = std::min(1.0f, (width - 30.0f) / 640.0f);
+    list_->SetLocalScale({scale, scale, 1.0f});
+    if (title_) {
+      title_->maxWidth = width - 40.0f;
+      title_->shrinkToFit = true;
+    }
+    if (status_) status_->maxWidth = std::min(640.0f, width - 40.0f);
+  }
   Timestamp now = PlayerInfo::Instance().nowUtc();
   long long second = now.time_since_epoch().count();
   if (second == shownSecond_) return;

@@ -42,6 +42,8 @@ class RankScreen : public UIBaseScreen {
   std::vector<Row> rows_;
   engine::ui::Label* timeLeft_ = nullptr;
   engine::ui::Label* status_ = nullptr;
+  engine::ui::Label* title_ = nullptr;
+  engine::Transform* list_ = nullptr;
   PullListResult state_ = PullListResult::None;
   bool loading_ = false;
   long long shownSecond_ = -1;
