@@ -15,8 +15,10 @@ void FrontScreen::Init() {
   gemsLabel_ = LabelNode("GemsLabel");
   bestLabel_ = LabelNode("BestScoreLabel");
   multiplierLabel_ = LabelNode("MultiplierLabel");
-  if (auto* b = TouchNode("FreeCoinsButton")) listeners += b->onClick.Add([this] { FreeCoinsClicked(); });
-  if (auto* b = TouchNode("FreeGemsButton")) listeners += b->onClick.Add([this] { FreeGemsClicked(); });
+  freeCoinsButton_ = TouchNode("FreeCoinsButton");
+  freeGemsButton_ = TouchNode("FreeGemsButton");
+  if (freeCoinsButton_) listeners += freeCoinsButton_->onClick.Add([this] { FreeCoinsClicked(); });
+  if (freeGemsButton_) listeners += freeGemsButton_->onClick.Add([this] { FreeGemsClicked(); });
   if (!subscribed_) {
     subscribed_ = true;
     PlayerInfo& profile = PlayerInfo::Instance();
@@ -38,21 +40,34 @@ void FrontScreen::Refresh() {
   if (multiplierLabel_) multiplierLabel_->SetText("x" + std::to_string(profile.rawMultiplier()));
 }
 
+std::vector<engine::ui::TouchArea*> FrontScreen::FreeButtons() const {
+  std::vector<engine::ui::TouchArea*> buttons;
+  for (engine::ui::TouchArea* b : {freeCoinsButton_, freeGemsButton_})
+    if (b) buttons.push_back(b);
+  return buttons;
+}
+
 void FrontScreen::FreeCoinsClicked() {
   AchievesManager& achieves = AchievesManager::Instance();
   achieves.DidAchivements(AchieveType::Audience, 1);
   achieves.DidAchivements(AchieveType::Fans, 1);
   for (AchieveType t : {AchieveType::GetFreeReward1, AchieveType::GetFreeReward2, AchieveType::GetFreeReward3})
     achieves.DidWeeklyTasks(t, 1);
-  RequestVideoReward({Ads_Manager::AdKind::RewardedVideo, Ads_Manager::AdKind::Interstitial}, [] {
-    FreeRewardManager::Instance().SetFreeRewardType(FreeRewardType::viewcoins, kFreeCoins, false, false, false, nullptr,
-                                                    nullptr);
-  });
+  RequestVideoReward(
+      {Ads_Manager::AdKind::RewardedVideo, Ads_Manager::AdKind::Interstitial},
+      [] {
+        FreeRewardManager::Instance().SetFreeRewardType(FreeRewardType::viewcoins, kFreeCoins, false, false, false,
+                                                        nullptr, nullptr);
+      },
+      {}, FreeButtons());
 }
 
 void FrontScreen::FreeGemsClicked() {
-  RequestVideoReward({Ads_Manager::AdKind::Interstitial}, [] {
-    FreeRewardManager::Instance().SetFreeRewardType(FreeRewardType::viewkeys, kFreeGems, false, false, false, nullptr,
-                                                    nullptr);
-  });
+  RequestVideoReward(
+      {Ads_Manager::AdKind::Interstitial},
+      [] {
+        FreeRewardManager::Instance().SetFreeRewardType(FreeRewardType::viewkeys, kFreeGems, false, false, false,
+                                                        nullptr, nullptr);
+      },
+      {}, FreeButtons());
 }

@@ -6,8 +6,11 @@
 
 #include "ui/UIBaseScreen.h"
 
+#include <vector>
+
 namespace engine::ui {
 class Label;
+class TouchArea;
 }
 
 class FrontScreen : public UIBaseScreen {
@@ -28,5 +31,9 @@ class FrontScreen : public UIBaseScreen {
   engine::ui::Label* gemsLabel_ = nullptr;
   engine::ui::Label* bestLabel_ = nullptr;
   engine::ui::Label* multiplierLabel_ = nullptr;
+  engine::ui::TouchArea* freeCoinsButton_ = nullptr;
+  engine::ui::TouchArea* freeGemsButton_ = nullptr;
   bool subscribed_ = false;
+  // Both free buttons wait while either one's advertisement shows.
+  std::vector<engine::ui::TouchArea*> FreeButtons() const;
 };

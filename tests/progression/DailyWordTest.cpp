@@ -206,3 +206,38 @@ TEST_F(DailyWordRules, TheStreakCountsDaysAcrossTheTurnOfTheYear) {
     EXPECT_EQ(profile.amountOfCoins() - coins, c.coinsPaid);
   }
 }
+
+TEST(DailyWordAnswer, EveryFieldTheGameUsesIsCheckedBeforeUse) {
+  const std::string key = "ABCD123EF";
+  auto answer = [&](const std::string& word, const std::string& life) {
+    return dailyword::MakeAnswer({"20260310", word, "7", "", "a", "b", "c", "d", "e", life}, key, kSecret);
+  };
+  struct Case {
+    std::string text;
+    bool ok;
+  };
+  for (const Case& c : std::vector<Case>{{answer("RUNNER", "86400"), true},
+                                         {answer("R", "1"), true},
+                                         {answer(std::string(31, 'Q'), "604800"), true},
+                                         {answer(std::string(32, 'Q'), "3600"), false},
+                                         {answer("", "3600"), false},
+                                         {answer("Runner", "3600"), false},
+                                         {answer("RUNNER", "0"), false},
+                                         {answer("RUNNER", "604801"), false},
+                                         {answer("RUNNER", "-5"), false},
+                                         {answer("RUNNER", "12a"), false},
+                                         {answer("RUNNER", ""), false},
+                                         {"1;RUNNER;2;3;4;5;6;7;8", false}}) {
+    EXPECT_EQ(dailyword::ReadAnswer(c.text, key, kSecret).ok, c.ok) << c.text;
+  }
+  // The hash is compared without regard to case; another key or secret fails it.
+  std::string genuine = answer("RUNNER", "86400");
+  std::string shouted = genuine;
+  size_t hashAt = 0;
+  for (int i = 0; i < 3; ++i) hashAt = shouted.find(';', hashAt) + 1;
+  for (size_t i = hashAt; i < shouted.size() && shouted[i] != ';'; ++i)
+    if (shouted[i] >= 'a' && shouted[i] <= 'f') shouted[i] = static_cast<char>(shouted[i] - 'a' + 'A');
+  EXPECT_TRUE(dailyword::ReadAnswer(shouted, key, kSecret).ok);
+  EXPECT_FALSE(dailyword::ReadAnswer(genuine, "ABCD124EF", kSecret).ok);
+  EXPECT_FALSE(dailyword::ReadAnswer(genuine, key, std::string(42, 'x')).ok);
+}

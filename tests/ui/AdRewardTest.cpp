@@ -54,6 +54,8 @@ struct Caller {
   std::function<void(PlayScene&)> reach;
   std::function<void(PlayScene&)> press;
   std::function<int(PlayScene&)> paid;  // payouts so far
+  const char* screen = nullptr;  // its button, which waits while the advertisement shows
+  const char* button = nullptr;
 };
 
 // The free-reward popup shown since the caller was reached: the main screen's rewards.
@@ -87,7 +89,9 @@ std::vector<Caller> Callers() {
          s.Tap("SaveMePopup", "WatchVideoBtn");
          if (auto* p = s.ui->GetScreen<SaveMePopup>("SaveMePopup")) p->WatchVideoOnClick();
        },
-       [](PlayScene&) { return SaveMeManager::GetNumberOfSavMe(); }},
+       [](PlayScene&) { return SaveMeManager::GetNumberOfSavMe(); },
+       "SaveMePopup",
+       "WatchVideoBtn"},
       {"game-over double-coins button",
        {Kind::Interstitial, Kind::RewardedVideo},
        [](PlayScene& s) {
@@ -103,7 +107,9 @@ std::vector<Caller> Callers() {
          s.Tap("GameoverUI", "DoubleBtnBox");
          s.ui->GetScreen<GameOverScreen>("GameoverUI")->DoubleOnClick();
        },
-       [](PlayScene& s) { return (s.profile().amountOfCoins() - coinsAtReach) / 60; }},
+       [](PlayScene& s) { return (s.profile().amountOfCoins() - coinsAtReach) / 60; },
+       "GameoverUI",
+       "DoubleBtnBox"},
       {"main screen free coins",
        {Kind::RewardedVideo, Kind::Interstitial},
        [](PlayScene& s) { CountPopups(s); },
@@ -111,7 +117,9 @@ std::vector<Caller> Callers() {
          s.Tap("FrontUI", "FreeCoinsButton");
          s.ui->GetScreen<FrontScreen>("FrontUI")->FreeCoinsClicked();
        },
-       [](PlayScene& s) { return PopupsShown(s, "GetFreeRewardPopup"); }},
+       [](PlayScene& s) { return PopupsShown(s, "GetFreeRewardPopup"); },
+       "FrontUI",
+       "FreeCoinsButton"},
       {"main screen free gems",
        {Kind::Interstitial},
        [](PlayScene& s) { CountPopups(s); },
@@ -119,7 +127,9 @@ std::vector<Caller> Callers() {
          s.Tap("FrontUI", "FreeGemsButton");
          s.ui->GetScreen<FrontScreen>("FrontUI")->FreeGemsClicked();
        },
-       [](PlayScene& s) { return PopupsShown(s, "GetFreeRewardPopup"); }},
+       [](PlayScene& s) { return PopupsShown(s, "GetFreeRewardPopup"); },
+       "FrontUI",
+       "FreeGemsButton"},
       {"free reward popup",
        {Kind::Interstitial},
        [](PlayScene& s) { coinsAtReach = s.profile().amountOfCoins(); },
@@ -147,6 +157,10 @@ TEST(AdRewardCallers, ShowTheFirstLoadedOfTheirOrderAndPayOnce) {
       ScriptedAdProvider* script = Install(s, net);
       int before = c.paid(s);
       c.press(s);
+      bool waiting = script->showing();
+      if (waiting && c.button) {
+        EXPECT_FALSE(s.CanTap(c.screen, c.button)) << "the button waits while the advertisement shows";
+      }
       s.Seconds(1.5);
 
       std::optional<Kind> expected;
@@ -158,6 +172,7 @@ TEST(AdRewardCallers, ShowTheFirstLoadedOfTheirOrderAndPayOnce) {
       EXPECT_EQ(script->Count("ShowInterstitial"), expected == Kind::Interstitial ? 1 : 0);
       EXPECT_EQ(script->Count("ShowRewarded"), expected == Kind::RewardedVideo ? 1 : 0);
       EXPECT_EQ(c.paid(s) - before, expected ? 1 : 0);
+      EXPECT_EQ(waiting, expected.has_value());
       if (net == Net::NotInitialised) {
         EXPECT_GE(script->Count("Initialize"), 1) << "the press starts the network";
       }
