@@ -63,6 +63,11 @@ void DailyWord::DownloadDaily() {
     return;
   // Stamped before the post: a failed request holds the next one off as well.
   lastRequestTime_ = now;
+  // Whoever set the address, plain http never leaves this machine.
+  if (std::string problem = dailyword::EndpointProblem(settings->endpoint); !problem.empty()) {
+    Fail("the endpoint " + problem);
+    return;
+  }
   engine::Random& random = engine().random();
   requestKey_ = dailyword::MakeRequestKey([&random] { return static_cast<double>(random.Value()); });
   dailyword::HttpFormPost::Request r;

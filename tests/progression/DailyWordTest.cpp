@@ -123,6 +123,13 @@ TEST_F(DailyWordNet, TwoDownloadsWithin120SecondsSendOneRequestEvenAfterAFailure
   EXPECT_EQ(PlayerInfo::Instance().dailyWord(), "TRAIN");
 }
 
+TEST_F(DailyWordNet, APlainHttpAddressOffThisMachineIsNeverAsked) {
+  daily->settings->endpoint = "http://daily.example.org/dailyquests";
+  RunUntilAnswered();
+  EXPECT_EQ(daily->requestsSent(), 0);
+  EXPECT_NE(daily->lastProblem().find("https"), std::string::npos) << daily->lastProblem();
+}
+
 TEST(DailyWordSettings, OnlyHttpsLeavesThisMachine) {
   struct Case {
     const char* url;
