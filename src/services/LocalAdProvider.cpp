@@ -149,10 +149,13 @@ void LocalAdProvider::Update(double realSeconds) {
     Close();
     return;
   }
-  if (showing_->format == AdFormat::Rewarded && !showing_->earned && showing_->elapsed >= showing_->duration) {
+  if (showing_->elapsed < showing_->duration) return;
+  // Run to its end: a video has earned its reward, and either kind closes by itself.
+  if (showing_->format == AdFormat::Rewarded && !showing_->earned) {
     showing_->earned = true;
     if (AdListener* l = listener()) l->OnRewardedEarned();
   }
+  Close();
 }
 
 }  // namespace ads

@@ -3,7 +3,7 @@
 // a countdown and a close button, and a banner is a labelled rectangle in its
 // slot. While one shows the app is paused, as a phone's video takes the app's
 // focus. A rewarded video earns only when it ran to its end; closing it
-// earlier earns nothing.
+// earlier earns nothing. At its end an advertisement closes by itself.
 //
 // The fault switches make each of the network's failures on demand.
 #pragma once

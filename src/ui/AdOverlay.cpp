@@ -169,7 +169,7 @@ void AdOverlay::Present() {
   }
   bool rewarded = s.format == ads::AdFormat::Rewarded;
   if (rewarded)
-    kind_->SetText(s.earned ? "Reward earned: close to collect it" : "Watch to the end for your reward");
+    kind_->SetText("Watch to the end for your reward");
   else
     kind_->SetText("Your game goes on when it closes");
   countdown_->SetText(s.secondsLeft() > 0.0 ? std::to_string(static_cast<int>(std::ceil(s.secondsLeft()))) : "");

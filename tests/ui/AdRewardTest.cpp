@@ -221,7 +221,8 @@ TEST_F(PlayFixture, ARevivePaidWhileTheVideoHeldTheFocusResumesTheRun) {
 
 // The desktop's own advertisement: a full-screen overlay with a countdown,
 // the app paused while it shows, nothing earned when closed early, the
-// reward when it ran to its end, and the screens beneath untouchable.
+// reward when it ran to its end (where it closes by itself), and the screens
+// beneath untouchable.
 TEST_F(PlayFixture, TheLocalAdvertisementPaysOnlyWhenWatchedToItsEnd) {
   ads::AdSettings settings;
   settings.loadSeconds = 0.2;
@@ -253,15 +254,12 @@ TEST_F(PlayFixture, TheLocalAdvertisementPaysOnlyWhenWatchedToItsEnd) {
 
   ASSERT_GT(FramesUntil([this] { return ads().IsLoaded(Kind::RewardedVideo); }, 120), 0) << "the next one loads";
   ASSERT_TRUE(Tap("FrontUI", "FreeCoinsButton"));
-  Seconds(3.2);
-  EXPECT_EQ(overlay->countdownLabel()->text(), "");
-  EXPECT_EQ(popups, 0) << "paid when it closes";
-  close = overlay->CloseButtonPoint();
-  ASSERT_TRUE(close);
-  e.input().TouchDown(98, *close);
-  Frame();
-  e.input().TouchUp(98, *close);
-  Frames(2);
+  Seconds(2.9);
+  EXPECT_EQ(overlay->countdownLabel()->text(), "1");
+  EXPECT_EQ(popups, 0);
+  EXPECT_FALSE(CanTap("FrontUI", "FreeGemsButton")) << "nothing beneath can be pressed";
+  Seconds(0.2);
+  EXPECT_FALSE(overlay->showingAdvertisement()) << "at its end it closes by itself";
   EXPECT_EQ(popups, 1);
 }
 
@@ -285,4 +283,23 @@ TEST_F(PlayFixture, LocalBannersShowInTheirSlots) {
   ads().HideBanner(Ads_Manager::BannerSlot::LargeBannerBottomLeft);
   Frame();
   EXPECT_FALSE(banner->IsShown());
+}
+
+// The game over's own interstitial holds the screens beneath until it ends,
+// and a player who waits (the bot) plays on after it.
+TEST_F(PlayFixture, AfterTheRunsInterstitialThePlayerPlaysOn) {
+  ads::AdSettings settings;
+  settings.loadSeconds = 0.1;
+  settings.interstitialSeconds = 2.0;
+  ads().UseProvider(std::make_unique<ads::LocalAdProvider>(settings, [this](bool p) { e.SetPaused(p); }));
+  ads().Start();
+  Seconds(0.3);
+  Play();
+  bot->pressScreens = true;
+  Die();
+  auto* overlay = e.scene().FindObjectOfType<AdOverlay>();
+  ASSERT_GT(FramesUntil([&] { return overlay->showingAdvertisement(); }, 60 * 20), 0) << "the run's interstitial";
+  EXPECT_EQ(Top(), "GameoverUI");
+  EXPECT_GT(FramesUntil([this] { return Running(); }, 60 * 20), 0) << "top " << Top() << ", popup " << Popup();
+  EXPECT_EQ(profile().numberOfRuns(), 1);
 }

@@ -138,9 +138,13 @@ bool Root::StillHere(const Component* c) const {
   return false;
 }
 
-void Root::Update() {
+bool Root::TakesTouches() const {
   const Root* modal = engine().Service<LiveRoots>().modal;
-  if (!inputEnabled || (modal && modal != this)) return;
+  return inputEnabled && (!modal || modal == this);
+}
+
+void Root::Update() {
+  if (!TakesTouches()) return;
   const float ppu = pixelsPerUnit();
   for (const Touch& t : engine().input().touches()) {
     auto it = std::find_if(presses_.begin(), presses_.end(), [&](const Press& p) { return p.finger == t.fingerId; });

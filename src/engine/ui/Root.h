@@ -54,6 +54,8 @@ class Root : public Component {
   // While set, only that root takes touches (a full-screen advertisement);
   // null gives them back to every root.
   static void SetModal(Engine& engine, const Root* modal);
+  // Whether this root takes touches now (enabled for input, and no other root is modal).
+  bool TakesTouches() const;
 
  private:
   struct Press {
