@@ -13,6 +13,9 @@
 #include "progression/Chest.h"
 #include "progression/TasksData.h"
 #include "app/CharacterDataCheck.h"
+#include "progression/DailyWordRewards.h"
+#include "progression/DailyWordSettings.h"
+#include "services/AdSettings.h"
 #include "track/TrackDataCheck.h"
 #include "ui/UiComponents.h"
 
@@ -117,6 +120,15 @@ void RegisterAllDataChecks(DataCheck& check) {
       return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
     });
     if (salt.size() != 51 || !alnum) problems.push_back("\"saveSalt\" must be 51 letters and digits");
+  });
+  check.Register("Settings/Ads", [](const std::string& text, std::vector<std::string>& problems) {
+    for (const std::string& p : ads::AdSettings::Check(text)) problems.push_back(p);
+  });
+  check.Register("Settings/DailyWord", [](const std::string& text, std::vector<std::string>& problems) {
+    for (const std::string& p : dailyword::Settings::Check(text)) problems.push_back(p);
+  });
+  check.Register("Text/dailyword", [](const std::string& text, std::vector<std::string>& problems) {
+    for (const std::string& p : DailyWordRewards::Check(text)) problems.push_back(p);
   });
   check.Register("Settings/Layers", [](const std::string& text, std::vector<std::string>& problems) {
     auto doc = nlohmann::json::parse(text, nullptr, false);

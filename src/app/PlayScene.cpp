@@ -22,8 +22,11 @@
 #include "run/Tutorial.h"
 #include "profile/PlayerInfo.h"
 #include "track/TrackDatas.h"
+#include "progression/DailyWord.h"
 #include "services/ANALYTICS.h"
+#include "services/TopRunManager.h"
 #include "track/TrackSetup.h"
+#include "ui/AdOverlay.h"
 #include "ui/ScreenStagers.h"
 #include "ui/SaveNotice.h"
 #include "ui/UIScreenController.h"
@@ -88,7 +91,12 @@ void AddUi(engine::Scene& scene) {
   root->AddComponent<SaveNotice>();
 }
 
-void AddServices(engine::Scene& scene) { scene.CreateObject("Analytics")->AddComponent<ANALYTICS>(); }
+void AddServices(engine::Scene& scene) {
+  scene.CreateObject("Analytics")->AddComponent<ANALYTICS>();
+  scene.CreateObject("Advertising")->AddComponent<AdOverlay>();
+  scene.CreateObject("DailyWord")->AddComponent<DailyWord>();
+  TopRunManager::Instance().LinkProfile();
+}
 
 // The bot is always there, idle unless asked to play. It gives its touches
 // at the engine's input moment, so where it sits in the scene does not matter.

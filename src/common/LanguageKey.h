@@ -203,7 +203,18 @@ namespace common {
   X(MaxLevel) \
   X(FreeUpgrade) \
   X(HelmDescription) \
-  X(OutfitNeedsRunner)
+  X(OutfitNeedsRunner) \
+  X(RewardCoins)                \
+  X(RewardGems)                 \
+  X(RewardPowerup)              \
+  X(RewardCharacter)            \
+  X(MissionCollectCoins)        \
+  X(MissionJump)                \
+  X(MissionRoll)                \
+  X(DailyWordTimer)             \
+  X(RankLoading)                \
+  X(RankNetError)               \
+  X(RankTimeLeft)
 
 enum class LanguageKey {
 #define RUNNER_LANGUAGE_KEY_ENUM(name) name,

@@ -19,7 +19,7 @@ struct Touch {
 };
 
 enum class Key {
-  Left, Right, Up, Down, W, A, S, D, Q, E, Space, Return, Escape, P, M, Tab, F1, F2, F3,
+  Left, Right, Up, Down, W, A, S, D, Q, E, Space, Return, Escape, P, M, Tab, F1, F2, F3, F4, F5, F6, F7,
   Count
 };
 

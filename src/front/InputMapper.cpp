@@ -31,6 +31,10 @@ bool MapKey(SDL_Keycode k, engine::Key& out) {
     case SDLK_F1: out = engine::Key::F1; return true;
     case SDLK_F2: out = engine::Key::F2; return true;
     case SDLK_F3: out = engine::Key::F3; return true;
+    case SDLK_F4: out = engine::Key::F4; return true;
+    case SDLK_F5: out = engine::Key::F5; return true;
+    case SDLK_F6: out = engine::Key::F6; return true;
+    case SDLK_F7: out = engine::Key::F7; return true;
     default: return false;
   }
 }

@@ -1,8 +1,5 @@
 // One line of the daily word's reward table (the reward for the n-th day in a
-// row).
-//
-// Stand-in: the daily word work adds the table ("Text/dailyword") and the
-// download; the profile pays these records when a word is completed.
+// row); the profile pays these records when a word is completed.
 #pragma once
 
 #include <array>

@@ -1,29 +1,42 @@
-// Run events for the analytics service. There is no service on this platform
-// yet, so an event is only logged and kept as the last one sent.
+// Run events for the analytics service: "LevelStart", "LevelFail" and
+// "LevelComplete", each followed by the level number. They go to a sink; on
+// a desktop that is a JSON-lines file in the data folder ("analytics.jsonl",
+// rotated at 1 MiB), without a data folder nowhere but the log.
+//
+// The level number is the "levelNumber" preference, 0 when absent. An
+// endless run has no levels, so the game never writes it and every event
+// carries the run number beside it instead.
 #pragma once
 
 #include "engine/Component.h"
+#include "services/AnalyticsSink.h"
 
+#include <memory>
 #include <string>
 
 class ANALYTICS : public engine::Component {
  public:
   ANALYTICS() { SetTicks(false, false); }
   static ANALYTICS* instance;
+  static constexpr uintmax_t kMaxFileBytes = 1u << 20;
 
-  void Awake() override { instance = this; }
+  void Awake() override;
   void OnDestroy() override {
     if (instance == this) instance = nullptr;
   }
 
-  void levelStartAnalytics() { Send("LevelStart"); }
-  void levelFailAnalytics() { Send("LevelFail"); }
-  void levelCompleteAnalytics() { Send("LevelComplete"); }
+  void levelStartAnalytics() { Send("LevelStart", 1); }
+  void levelFailAnalytics() { Send("LevelFail", 0); }
+  void levelCompleteAnalytics() { Send("LevelComplete", 0); }
 
+  // Null sends to nothing but the log.
+  void SetSink(std::unique_ptr<analytics::AnalyticsSink> sink) { sink_ = std::move(sink); }
+  analytics::AnalyticsSink* sink() const { return sink_.get(); }
   const std::string& lastEvent() const { return lastEvent_; }
 
  private:
-  // The event is the prefix and the "levelNumber" preference, e.g. LevelStart0.
-  void Send(const char* prefix);
+  // runAhead: the start event counts the run it starts.
+  void Send(const char* prefix, int runAhead);
+  std::unique_ptr<analytics::AnalyticsSink> sink_;
   std::string lastEvent_;
 };

@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
 #include <chrono>
@@ -93,4 +94,18 @@ bool TopRunData::FromJson(const std::string& json) {
   number("hasSliverMedal", hasSliverMedal);
   number("hasBronzeMedal", hasBronzeMedal);
   return true;
+}
+
+const char* TopRunCells::RankSprite(int rank) {
+  if (rank <= 3) return "icon_gold";
+  if (rank <= 10) return "icon_silver";
+  return "icon_bronze";
+}
+
+bool TopRunCells::IsValidCountryCode(const std::string& code) {
+  return code.size() == 2 && std::all_of(code.begin(), code.end(), [](char c) { return c >= 'A' && c <= 'Z'; });
+}
+
+std::string TopRunCells::CountrySprite(const std::string& code) {
+  return IsValidCountryCode(code) ? code + "@2x" : std::string();
 }

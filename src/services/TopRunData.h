@@ -1,9 +1,5 @@
 // The local records of the weekly ranking: the player's ranking identity and
 // the runs not yet submitted. The profile stores both in the save file.
-//
-// Stand-in: the ranking work adds TopRunManager, DateManager and the screens;
-// the records and their text forms are complete here because the save file
-// uses them.
 #pragma once
 
 #include <string>
@@ -47,3 +43,13 @@ class TopRunData {
   bool FromJson(const std::string& json);
   bool operator==(const TopRunData&) const = default;
 };
+
+namespace TopRunCells {
+// The medal of a rank: 1 to 3 "icon_gold", 4 to 10 "icon_silver", above "icon_bronze".
+const char* RankSprite(int rank);
+// Two capital letters (an ISO country code) name a flag; anything else could
+// name any resource, so it names none.
+bool IsValidCountryCode(const std::string& code);
+// The flag sprite, code + "@2x", or empty for a code that is not valid.
+std::string CountrySprite(const std::string& code);
+}  // namespace TopRunCells

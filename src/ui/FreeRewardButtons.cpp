@@ -3,7 +3,8 @@
 #include "progression/AchievesManager.h"
 #include "ui/VideoReward.h"
 
-bool OfferFreeReward(const FreeRewardOffer& offer, std::function<void()> beforePopup) {
+bool OfferFreeReward(const FreeRewardOffer& offer, std::function<void()> beforePopup,
+                     std::vector<engine::ui::TouchArea*> buttons) {
   if (offer.slot >= 0 && !WatchFreeViewSystem::Instance().IsCoolingDownOver(offer.slot)) return false;
   return RequestVideoReward(
       {Ads_Manager::AdKind::RewardedVideo, Ads_Manager::AdKind::Interstitial},
@@ -19,7 +20,8 @@ bool OfferFreeReward(const FreeRewardOffer& offer, std::function<void()> beforeP
         if (beforePopup) beforePopup();
         FreeRewardManager::Instance().SetFreeRewardType(offer.type, offer.num, false, false, true, nullptr, nullptr,
                                                         offer.slot);
-      });
+      },
+      {}, std::move(buttons));
 }
 
 std::string CoolDownLabel(int slot) {

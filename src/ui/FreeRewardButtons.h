@@ -4,6 +4,7 @@
 // popup opens, and taking the reward starts the button's cool-down.
 #pragma once
 
+#include "engine/ui/TouchArea.h"
 #include "progression/FreeRewardManager.h"
 
 #include <string>
@@ -28,6 +29,7 @@ inline constexpr FreeRewardOffer kNotEnoughGems{FreeRewardType::viewkeys, 2, Wat
 // False (nothing shown, nothing counted) while the button cools down or
 // when no video could be shown. `beforePopup` runs on the video's report,
 // before the reward popup opens (a popup that led here closes itself).
-bool OfferFreeReward(const FreeRewardOffer& offer, std::function<void()> beforePopup = {});
+bool OfferFreeReward(const FreeRewardOffer& offer, std::function<void()> beforePopup = {},
+                     std::vector<engine::ui::TouchArea*> buttons = {});
 // "CD mm:ss" while the slot cools down, else empty.
 std::string CoolDownLabel(int slot);

@@ -14,8 +14,10 @@ void FrontScreen::Init() {
   gemsLabel_ = LabelNode("GemsLabel");
   bestLabel_ = LabelNode("BestScoreLabel");
   multiplierLabel_ = LabelNode("MultiplierLabel");
-  if (auto* b = TouchNode("FreeCoinsButton")) listeners += b->onClick.Add([this] { FreeCoinsClicked(); });
-  if (auto* b = TouchNode("FreeGemsButton")) listeners += b->onClick.Add([this] { FreeGemsClicked(); });
+  freeCoinsButton_ = TouchNode("FreeCoinsButton");
+  freeGemsButton_ = TouchNode("FreeGemsButton");
+  if (freeCoinsButton_) listeners += freeCoinsButton_->onClick.Add([this] { FreeCoinsClicked(); });
+  if (freeGemsButton_) listeners += freeGemsButton_->onClick.Add([this] { FreeGemsClicked(); });
   if (engine::Transform* b = Node("FreeCoinsButton"))
     if (engine::Transform* a = b->Find("Amount")) freeCoinsAmount_ = a->gameObject()->GetComponent<engine::ui::Label>();
   if (engine::Transform* b = Node("FreeGemsButton"))
@@ -42,9 +44,16 @@ void FrontScreen::Refresh() {
   if (multiplierLabel_) multiplierLabel_->SetText("x" + std::to_string(profile.rawMultiplier()));
 }
 
-void FrontScreen::FreeCoinsClicked() { OfferFreeReward(free_rewards::kMainScreenCoins); }
+std::vector<engine::ui::TouchArea*> FrontScreen::FreeButtons() const {
+  std::vector<engine::ui::TouchArea*> buttons;
+  for (engine::ui::TouchArea* b : {freeCoinsButton_, freeGemsButton_})
+    if (b) buttons.push_back(b);
+  return buttons;
+}
 
-void FrontScreen::FreeGemsClicked() { OfferFreeReward(free_rewards::kMainScreenGems); }
+void FrontScreen::FreeCoinsClicked() { OfferFreeReward(free_rewards::kMainScreenCoins, {}, FreeButtons()); }
+
+void FrontScreen::FreeGemsClicked() { OfferFreeReward(free_rewards::kMainScreenGems, {}, FreeButtons()); }
 
 void FrontScreen::Update() {
   // The cool-down labels count down once a second of real time.

@@ -6,8 +6,11 @@
 
 #include "ui/UIBaseScreen.h"
 
+#include <vector>
+
 namespace engine::ui {
 class Label;
+class TouchArea;
 }
 
 class FrontScreen : public UIBaseScreen {
@@ -31,5 +34,9 @@ class FrontScreen : public UIBaseScreen {
   engine::ui::Label* freeCoinsAmount_ = nullptr;
   engine::ui::Label* freeGemsAmount_ = nullptr;
   float timerSeconds_ = 0.0f;
+  engine::ui::TouchArea* freeCoinsButton_ = nullptr;
+  engine::ui::TouchArea* freeGemsButton_ = nullptr;
   bool subscribed_ = false;
+  // Both free buttons wait while either one's advertisement shows.
+  std::vector<engine::ui::TouchArea*> FreeButtons() const;
 };

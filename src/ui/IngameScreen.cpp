@@ -96,6 +96,7 @@ void IngameScreen::Init() {
     listeners += Game::OnGameStarted.Add([this] { OnGameStarted(); });
     // A dying runner cannot be paused: the button goes with the death, back with a revive.
     listeners += Game::OnGameEnded.Add([this] { SetPauseButtonVisibility(false); });
+    listeners += UIScreenController::OnApplicationResumed.Add([this] { ResumeOwedRevive(); });
   }
   resetMultiplierLabel();
   SetScoreLabel();
@@ -371,11 +372,25 @@ void IngameScreen::StartCountdown(float seconds) {
 void IngameScreen::ReviveInit() {
   Game* game = Game::Instance();
   UIScreenController* ui = UIScreenController::Instance();
-  if (!game || !game->isPaused() || (ui && !ui->gameIsFocused())) return;
+  if (!game || !game->isPaused()) return;
+  if (ui && !ui->gameIsFocused()) {
+    // A video that paid the revive may still hold the focus: count in when it hands it back.
+    reviveOwed_ = true;
+    return;
+  }
+  reviveOwed_ = false;
   StartCountdown(3.0f);
   isRevive = true;
   // The engine's real clock only moves forward; a wall clock set back would hold the run.
   reviveTime = engine().time().realtimeDouble() + 3.0;
+}
+
+void IngameScreen::ResumeOwedRevive() {
+  if (!reviveOwed_) return;
+  reviveOwed_ = false;
+  // The pause screen, when the return put it up, counts the run in itself.
+  UIScreenController* ui = UIScreenController::Instance();
+  if (!ui || ui->GetTopScreenName() == "IngameUI") ReviveInit();
 }
 
 void IngameScreen::UpdateCountdown() {

@@ -77,6 +77,7 @@ class IngameScreen : public UIBaseScreen {
   void ShowLeanTip();
   // The game paused for a revive: count three seconds down, then run on.
   void ReviveInit();
+  void ResumeOwedRevive();
   void EndDoubleShield();
   // The helmet button.
   void ThemeBtnClick();
@@ -137,4 +138,5 @@ class IngameScreen : public UIBaseScreen {
   engine::RoutineId skillRoutine_ = 0;
   float skillEndsAt_ = 0.0f;  // game time
   bool inited_ = false;
+  bool reviveOwed_ = false;  // the revive countdown waits for the focus to come back
 };

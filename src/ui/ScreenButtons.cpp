@@ -16,7 +16,7 @@ std::optional<engine::Vec2> ButtonScreenPoint(const std::string& screen, const s
   auto* area = t ? t->gameObject()->GetComponent<engine::ui::TouchArea>() : nullptr;
   if (!area || !area->IsShown() || !area->interactable) return std::nullopt;
   engine::ui::Root* root = area->root();
-  if (!root || !root->inputEnabled) return std::nullopt;
+  if (!root || !root->TakesTouches()) return std::nullopt;
   engine::Vec2 centre = area->RootRect().Center();
   // Something drawn above it (a catcher, another popup) would take the touch instead.
   if (root->TouchAreaAt(centre) != area) return std::nullopt;

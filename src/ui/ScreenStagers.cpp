@@ -19,6 +19,11 @@
 #include "ui/GameOverScreen.h"
 #include "ui/IngameScreen.h"
 #include "ui/NotEnoughCurrencyPopup.h"
+#include "services/TopRunManager.h"
+#include "ui/AdOverlay.h"
+#include "ui/GameOverScreen.h"
+#include "ui/IngameScreen.h"
+#include "ui/RankScreen.h"
 #include "ui/UIScreenController.h"
 
 #include <functional>
@@ -219,6 +224,18 @@ std::vector<std::pair<std::string, Body>>& Table() {
        [](Stage& s) {
          s.ui->QueuePopup("QuitPopup");
          return s.ui->GetCurrentPopupName() == "QuitPopup";
+        }},
+      {"RankScreen",
+       [](Stage& s) {
+         // The week's runs so far; the list request never answers, so the error follows the wait.
+         for (int score : {9870, 4410, 7325, 1290}) TopRunManager::Instance().PushScore(score);
+         if (!s.ui->PushScreen("RankScreen")) return false;
+         // Shown again with a short wait, so the picture is the state after it.
+         if (auto* rank = s.ui->GetScreen<RankScreen>("RankScreen")) rank->loadingSeconds = 0.5f;
+         s.ui->BackToPrevious();
+         if (!s.ui->PushScreen("RankScreen")) return false;
+         s.Seconds(0.6);
+         return s.ui->GetTopScreenName() == "RankScreen";
        }},
   };
   return t;
@@ -227,6 +244,7 @@ std::vector<std::pair<std::string, Body>>& Table() {
 }  // namespace
 
 void RegisterScreenStagers() {
+  RegisterAdStagers();
   for (const auto& [name, body] : Table()) {
     Body b = body;
     engine::ui::RegisterScreenStager(name, [b](engine::Engine& e, const std::string&) {

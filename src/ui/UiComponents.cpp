@@ -6,6 +6,7 @@
 #include "ui/CelebrationPopup.h"
 #include "ui/ChoicPowerUpPopUp.h"
 #include "ui/CharacterScreen.h"
+#include "ui/DailyWordProgress.h"
 #include "ui/FrontScreen.h"
 #include "ui/GameOverScreen.h"
 #include "ui/GetFreeRewardPopup.h"
@@ -16,6 +17,7 @@
 #include "ui/PauseScreen.h"
 #include "ui/PowerupTimersHud.h"
 #include "ui/QuickCoinsPopup.h"
+#include "ui/RankScreen.h"
 #include "ui/RatingPopup.h"
 #include "ui/UIBaseScreen.h"
 #include "ui/SaveMePopup.h"
@@ -161,6 +163,9 @@ void RegisterUiComponents() {
   if (!Names().empty()) return;
   // Screens and popups.
   Add<FrontScreen>("FrontScreen");
+  Add<DailyWordProgress>("DailyWordProgress");
+  Add<RankScreen>("RankScreen");
+  Add<RankLoadingPopup>("RankLoadingPopup");
   Add<IngameScreen>("IngameScreen");
   Add<SlideinPowerupHelper>("SlideinPowerupHelper");
   Add<PowerupTimersHud>("PowerupTimersHud");

@@ -1,10 +1,13 @@
 #include "ui/VideoReward.h"
 
+#include "engine/ui/TouchArea.h"
 #include "ui/UIScreenController.h"
 #include "ui/UISliderInController.h"
 
+#include <memory>
+
 bool RequestVideoReward(const std::vector<Ads_Manager::AdKind>& order, std::function<void()> reward,
-                        std::function<void()> notPaid) {
+                        std::function<void()> notPaid, std::vector<engine::ui::TouchArea*> buttons) {
   UIScreenController* ui = UIScreenController::Instance();
   Ads_Manager& ads = Ads_Manager::Instance();
   if (ui && !ui->CheckNetwork()) {
@@ -12,8 +15,18 @@ bool RequestVideoReward(const std::vector<Ads_Manager::AdKind>& order, std::func
     return false;
   }
   if (!ads.CheckInitialization()) return false;
+  // One advertisement at a time: a press meanwhile leaves the one on show alone.
+  if (ads.isShowing()) return false;
   UIScreenController::isGetBtnPressed = true;
-  bool shown = ads.ShowForReward(order, [reward = std::move(reward), notPaid = std::move(notPaid)](bool watched) {
+  auto enable = [buttons](bool on) {
+    for (engine::ui::TouchArea* b : buttons) b->interactable = on;
+  };
+  // A network may report inside the show call; the buttons stay usable then.
+  auto over = std::make_shared<bool>(false);
+  bool shown = ads.ShowForReward(order, [reward = std::move(reward), notPaid = std::move(notPaid), enable,
+                                         over](bool watched) {
+    *over = true;
+    enable(true);
     // An advertisement that never took the focus gives nothing back to wait for.
     UIScreenController* now = UIScreenController::Instance();
     if (!now || now->gameIsFocused()) UIScreenController::isGetBtnPressed = false;
@@ -23,6 +36,9 @@ bool RequestVideoReward(const std::vector<Ads_Manager::AdKind>& order, std::func
       notPaid();
     }
   });
-  if (!shown) UIScreenController::isGetBtnPressed = false;
+  if (!shown)
+    UIScreenController::isGetBtnPressed = false;
+  else if (!*over)
+    enable(false);
   return shown;
 }

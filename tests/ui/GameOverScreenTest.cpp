@@ -104,20 +104,20 @@ TEST_F(GameOver, DoublingCreditsTheCoinsOnceForAWatchedVideoOnly) {
   ASSERT_GT(FramesUntil([this] { return CanTap("GameoverUI", "DoubleBtnBox"); }, 600), 0);
   int banked = profile().amountOfCoins();
 
-  // Not watched to the end: nothing, and the button may be tried again.
-  ads().standIn.watched = false;
+  // The video failed to show: nothing, and the button may be tried again.
+  adScript->showResult = ads::ScriptedAdProvider::ShowResult::FailedToShow;
   ASSERT_TRUE(Tap("GameoverUI", "DoubleBtnBox"));
   EXPECT_EQ(profile().amountOfCoins(), banked);
   ASSERT_TRUE(CanTap("GameoverUI", "DoubleBtnBox"));
 
   // Watched, after a while: pressing again meanwhile asks for nothing more.
-  ads().standIn.watched = true;
-  ads().standIn.reportAfter = 0.5f;
-  int shown = ads().standIn.interstitialsShown;
+  adScript->showResult = ads::ScriptedAdProvider::ShowResult::Watched;
+  adScript->showSeconds = 0.5;
+  int shown = adScript->Count("ShowInterstitial");
   ASSERT_TRUE(Tap("GameoverUI", "DoubleBtnBox"));
   EXPECT_FALSE(CanTap("GameoverUI", "DoubleBtnBox")) << "disabled at the first press";
   over->DoubleOnClick();
-  EXPECT_EQ(ads().standIn.interstitialsShown, shown + 1);
+  EXPECT_EQ(adScript->Count("ShowInterstitial"), shown + 1);
   Seconds(0.6);
   EXPECT_EQ(profile().amountOfCoins(), banked + 60);
   EXPECT_EQ(Popup(), "GetFreeRewardPopup") << "the doubled amount is shown";
@@ -128,11 +128,11 @@ TEST_F(GameOver, DoublingCreditsTheCoinsOnceForAWatchedVideoOnly) {
 TEST_F(GameOver, WithoutANetworkTheDoubleButtonSaysSo) {
   EndRun(500, 60, 0);
   ASSERT_GT(FramesUntil([this] { return CanTap("GameoverUI", "DoubleBtnBox"); }, 600), 0);
-  ads().isInternet = false;
+  adScript->reachable = false;
   int coins = profile().amountOfCoins();
   ASSERT_TRUE(Tap("GameoverUI", "DoubleBtnBox"));
   EXPECT_EQ(profile().amountOfCoins(), coins);
-  EXPECT_EQ(ads().standIn.interstitialsShown + ads().standIn.rewardedShown, 1) << "only the run's own interstitial";
+  EXPECT_EQ(adScript->Count("ShowInterstitial") + adScript->Count("ShowRewarded"), 1) << "only the run's own interstitial";
   ASSERT_TRUE(UISliderInController::Instance()->isShowing());
   EXPECT_NE(UISliderInController::Instance()->shownText().find("No connection"), std::string::npos) << UISliderInController::Instance()->shownText();
 }
@@ -142,7 +142,7 @@ TEST_F(GameOver, AfterTheSecondRunTheRatingPopupComesInsteadOfAnInterstitial) {
   EndRun(500, 0, 0);
   EXPECT_EQ(profile().numberOfRuns(), 2);
   EXPECT_EQ(Popup(), "RatingPopup");
-  EXPECT_EQ(ads().standIn.interstitialsShown, 0);
+  EXPECT_EQ(adScript->Count("ShowInterstitial"), 0);
   EXPECT_EQ(e.prefs().GetInt("NewHighScore", 0), 1);
 
   // "Later" hands the screen back, and the question is not asked again this session.

@@ -17,6 +17,7 @@
 #include "run/Running.h"
 #include "run/SaveMeManager.h"
 #include "services/Ads_Manager.h"
+#include "services/ScriptedAdProvider.h"
 #include "ui/ScreenButtons.h"
 #include "ui/UIScreenController.h"
 
@@ -24,6 +25,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 
 namespace ui_test {
@@ -46,6 +48,9 @@ struct PlayScene {
   UIScreenController* ui = nullptr;
   Character* character = nullptr;
   RunnerBot* bot = nullptr;
+  // The advertising network: every load fills at once and a show is watched
+  // to its end at once, taking the app's focus meanwhile as a phone's does.
+  ads::ScriptedAdProvider* adScript = nullptr;
   int finger = 0;
 
   explicit PlayScene(const std::string& dataDir = "") : e(testing_support::TestOptions(dataDir)) {
@@ -54,6 +59,10 @@ struct PlayScene {
     UIScreenController::isGetBtnPressed = false;
     Game::IsTestChar = false;
     e.Service<common::Strings>().Load(e.resources(), "English");
+    auto script = std::make_unique<ads::ScriptedAdProvider>();
+    adScript = script.get();
+    adScript->appPause = [this](bool paused) { e.SetPaused(paused); };
+    Ads_Manager::Instance().UseProvider(std::move(script));
     app::BuildPlayScene(e, app::Options{});
     // A player who has done the tutorial; the tutorial's own tests take it back.
     PlayerInfo::Instance().SetTutorialCompleted(true);

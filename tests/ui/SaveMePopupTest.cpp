@@ -143,7 +143,7 @@ TEST(SaveMeClock, StopsHoweverThePopupCloses) {
 }
 
 TEST_F(SaveMe, ASecondTapWhileTheVideoPlaysIsTheSameRevive) {
-  ads().standIn.reportAfter = 1.0f;
+  adScript->showSeconds = 1.0;
   int used = SaveMeManager::GetNumberOfSavMe();
   Die();
   ASSERT_TRUE(Tap("SaveMePopup", "WatchVideoBtn"));
@@ -160,8 +160,8 @@ TEST_F(SaveMe, ASecondTapWhileTheVideoPlaysIsTheSameRevive) {
   RunOn();
 }
 
-TEST_F(SaveMe, AVideoNotWatchedToItsEndRevivesNothing) {
-  ads().standIn.watched = false;
+TEST_F(SaveMe, AVideoThatFailedToShowRevivesNothing) {
+  adScript->showResult = ads::ScriptedAdProvider::ShowResult::FailedToShow;
   int used = SaveMeManager::GetNumberOfSavMe();
   Die();
   Seconds(1.0);  // past the first second, when the back key is heard
@@ -170,8 +170,8 @@ TEST_F(SaveMe, AVideoNotWatchedToItsEndRevivesNothing) {
   EXPECT_TRUE(game->isDead);
   EXPECT_TRUE(CanTap("SaveMePopup", "WatchVideoBtn")) << "the offer goes on";
   // A report that comes after the offer closed finds nothing to pay.
-  ads().standIn.watched = true;
-  ads().standIn.reportAfter = 0.5f;
+  adScript->showResult = ads::ScriptedAdProvider::ShowResult::Watched;
+  adScript->showSeconds = 0.5;
   ASSERT_TRUE(Tap("SaveMePopup", "WatchVideoBtn"));
   PressBack();
   Seconds(1.0);

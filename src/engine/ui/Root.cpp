@@ -20,10 +20,13 @@ namespace {
 // One list per engine, so the front end never scans the scene for roots.
 struct LiveRoots {
   std::vector<Root*> roots;
+  const Root* modal = nullptr;
 };
 }  // namespace
 
 const std::vector<Root*>& Root::Live(Engine& engine) { return engine.Service<LiveRoots>().roots; }
+
+void Root::SetModal(Engine& engine, const Root* modal) { engine.Service<LiveRoots>().modal = modal; }
 
 void Root::OnEnable() {
   auto& roots = engine().Service<LiveRoots>().roots;
@@ -141,8 +144,13 @@ bool Root::StillHere(const Component* c) const {
   return false;
 }
 
+bool Root::TakesTouches() const {
+  const Root* modal = engine().Service<LiveRoots>().modal;
+  return inputEnabled && (!modal || modal == this);
+}
+
 void Root::Update() {
-  if (!inputEnabled) return;
+  if (!TakesTouches()) return;
   const float ppu = pixelsPerUnit();
   for (const Touch& t : engine().input().touches()) {
     auto it = std::find_if(presses_.begin(), presses_.end(), [&](const Press& p) { return p.finger == t.fingerId; });
@@ -200,6 +208,7 @@ void Root::Update() {
 
 void Root::OnDisable() {
   std::erase(engine().Service<LiveRoots>().roots, this);
+  if (engine().Service<LiveRoots>().modal == this) engine().Service<LiveRoots>().modal = nullptr;
   for (Press& pr : presses_) {
     if (pr.area && StillHere(pr.area)) pr.area->Cancel();
     if (pr.dragging && pr.scroll && StillHere(pr.scroll)) pr.scroll->EndDrag();

@@ -56,6 +56,11 @@ class Root : public Component {
   void OnDisable() override;
   // The roots enabled on active objects, for the front end to draw.
   static const std::vector<Root*>& Live(Engine& engine);
+  // While set, only that root takes touches (a full-screen advertisement);
+  // null gives them back to every root.
+  static void SetModal(Engine& engine, const Root* modal);
+  // Whether this root takes touches now (enabled for input, and no other root is modal).
+  bool TakesTouches() const;
 
  private:
   struct Press {
