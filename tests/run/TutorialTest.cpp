@@ -99,7 +99,9 @@ TEST_F(Lessons, AFreshPlayerPlaysThroughItAtTheStartSpeedAndIsSentBackInsteadOfD
   for (int i = 0; i < 60 * 60 && !profile().tutorialCompleted(); ++i) {
     Frame();
     if (hud().hintShown()) ++shown;
-    if (Track::Instance()->IsRunningOnTutorialTrack()) EXPECT_FLOAT_EQ(game->currentLevelSpeed, startSpeed);
+    if (Track::Instance()->IsRunningOnTutorialTrack()) {
+      EXPECT_FLOAT_EQ(game->currentLevelSpeed, startSpeed);
+    }
   }
   EXPECT_TRUE(profile().tutorialCompleted()) << "the bot finished the tutorial";
   EXPECT_GT(shown, 0);
