@@ -6,8 +6,10 @@
 bool OfferFreeReward(const FreeRewardOffer& offer, std::function<void()> beforePopup,
                      std::vector<engine::ui::TouchArea*> buttons) {
   if (offer.slot >= 0 && !WatchFreeViewSystem::Instance().IsCoolingDownOver(offer.slot)) return false;
+  std::vector<Ads_Manager::AdKind> order = {Ads_Manager::AdKind::RewardedVideo, Ads_Manager::AdKind::Interstitial};
+  if (offer.interstitialOnly) order = {Ads_Manager::AdKind::Interstitial};
   return RequestVideoReward(
-      {Ads_Manager::AdKind::RewardedVideo, Ads_Manager::AdKind::Interstitial},
+      order,
       [offer, beforePopup = std::move(beforePopup)] {
         // Counted for a video earned, not for a tap.
         if (offer.counts) {

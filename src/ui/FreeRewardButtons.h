@@ -14,13 +14,14 @@ struct FreeRewardOffer {
   int num = 0;
   int slot = -1;       // WatchFreeViewSystem slot; -1 for no guard
   bool counts = true;  // Audience, Fans and the weekly free-reward tasks
+  bool interstitialOnly = false;  // shown as an interstitial, never a video
 };
 
 namespace free_rewards {
 // Every free video in the main menu has a cool-down, so a quick thumb
 // cannot turn videos into unlimited gems (and so unlimited revives).
 inline constexpr FreeRewardOffer kMainScreenCoins{FreeRewardType::viewcoins, 100, WatchFreeViewSystem::gift, true};
-inline constexpr FreeRewardOffer kMainScreenGems{FreeRewardType::viewkeys, 8, WatchFreeViewSystem::freeGems, false};
+inline constexpr FreeRewardOffer kMainScreenGems{FreeRewardType::viewkeys, 8, WatchFreeViewSystem::freeGems, false, true};
 inline constexpr FreeRewardOffer kCoinBox{FreeRewardType::viewcoins, 300, WatchFreeViewSystem::coinBox, true};
 inline constexpr FreeRewardOffer kNotEnoughCoins{FreeRewardType::viewcoins, 300, -1, false};
 inline constexpr FreeRewardOffer kNotEnoughGems{FreeRewardType::viewkeys, 2, WatchFreeViewSystem::freeGems, false};

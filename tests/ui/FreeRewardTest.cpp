@@ -91,11 +91,11 @@ TEST_F(FreeRewards, TheBackKeyClosesThePopupWithoutTheReward) {
 TEST_F(FreeRewards, AButtonPaysOnTheVideosReportAndThenCoolsDown) {
   AchievesManager& achieves = AchievesManager::Instance();
   int coins = profile().amountOfCoins();
-  ads().standIn.watched = false;
+  adScript->showResult = ads::ScriptedAdProvider::ShowResult::ClosedEarly;
   ASSERT_TRUE(Tap("FrontUI", "FreeCoinsButton"));
   EXPECT_EQ(Popup(), "") << "a video not watched to its end gives nothing";
   EXPECT_EQ(achieves.LastReported(AchieveType::Audience), -1) << "nor counts";
-  ads().standIn.watched = true;
+  adScript->showResult = ads::ScriptedAdProvider::ShowResult::Watched;
   ASSERT_TRUE(Tap("FrontUI", "FreeCoinsButton"));
   EXPECT_EQ(achieves.LastReported(AchieveType::Audience), 1);
   ASSERT_TRUE(Tap("GetFreeRewardPopup", "GetButton"));
@@ -106,9 +106,9 @@ TEST_F(FreeRewards, AButtonPaysOnTheVideosReportAndThenCoolsDown) {
   EXPECT_EQ(e.prefs().GetString("GiftNextTimeStr"), std::to_string(now + 180));
   EXPECT_FALSE(w.IsCoolingDownOver(WatchFreeViewSystem::gift));
   EXPECT_EQ(w.GetCoolingDownTime(WatchFreeViewSystem::gift), "03:00");
-  int shown = ads().standIn.rewardedShown + ads().standIn.interstitialsShown;
+  int shown = adScript->Count("ShowRewarded") + adScript->Count("ShowInterstitial");
   ASSERT_TRUE(Tap("FrontUI", "FreeCoinsButton"));
-  EXPECT_EQ(ads().standIn.rewardedShown + ads().standIn.interstitialsShown, shown) << "no video while cooling down";
+  EXPECT_EQ(adScript->Count("ShowRewarded") + adScript->Count("ShowInterstitial"), shown) << "no video while cooling down";
   now += 61;
   EXPECT_EQ(w.GetCoolingDownTime(WatchFreeViewSystem::gift), "01:59");
   Seconds(1.1);

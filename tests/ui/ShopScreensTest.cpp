@@ -87,10 +87,10 @@ TEST(ShopsSaved, TheSecondRunnerIsFreeForAVideoWatchedToItsEnd) {
   ASSERT_TRUE(saved.Tap("CharacterScreen", "NextButton"));
   ASSERT_EQ(screen->state(), CharacterScreen::State::freeWatch);
   C maple = screen->shownCharacter();
-  saved.ads().standIn.watched = false;
+  saved.adScript->showResult = ads::ScriptedAdProvider::ShowResult::ClosedEarly;
   ASSERT_TRUE(saved.Tap("CharacterScreen", "ActionButton"));
   EXPECT_FALSE(saved.profile().IsCollectionComplete(maple)) << "a video skipped gives nothing";
-  saved.ads().standIn.watched = true;
+  saved.adScript->showResult = ads::ScriptedAdProvider::ShowResult::Watched;
   ASSERT_TRUE(saved.Tap("CharacterScreen", "ActionButton"));
   EXPECT_TRUE(saved.profile().IsCollectionComplete(maple));
   EXPECT_FALSE(saved.profile().hasUnsavedChanges()) << "saved at once";
@@ -274,17 +274,17 @@ TEST_F(Shops, ADoubleTapOnTheFreeUpgradeGrantsItOnce) {
   ASSERT_TRUE(offer.canWatch);
   PropType type = offer.currentWatchType;
   auto* watch = shop->Row(type)->transform()->FindDeep("WatchButton")->gameObject()->GetComponent<BuyButtonIngame>();
-  ads().standIn.reportAfter = 0.5f;  // the video plays for a while
-  int shown = ads().standIn.rewardedShown;
+  adScript->showSeconds = 0.5f;  // the video plays for a while
+  int shown = adScript->Count("ShowRewarded");
   watch->OnClick();
   EXPECT_TRUE(watch->purchaseInProgress());
   watch->OnClick();
   Seconds(1.0);
-  EXPECT_EQ(ads().standIn.rewardedShown, shown + 1);
+  EXPECT_EQ(adScript->Count("ShowRewarded"), shown + 1);
   EXPECT_EQ(profile().GetCurrentTier(type), 1);
   EXPECT_FALSE(watch->purchaseInProgress());
   // A video closed early grants nothing and frees the button.
-  ads().standIn.watched = false;
+  adScript->showResult = ads::ScriptedAdProvider::ShowResult::ClosedEarly;
   offer.canWatch = true;
   watch->OnClick();
   Seconds(1.0);

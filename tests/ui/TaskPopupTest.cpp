@@ -76,11 +76,10 @@ TEST_F(MissionPopup, AFullSetShowsAFullSliderAndNoSkip) {
 TEST_F(MissionPopup, ASkipIsPaidOnTheAdvertisementsReportOnceADay) {
   Open(Set({TT::GetExactlyAmountOfCoins, 250}, {TT::Roll, 20}, {TT::EarnCoin, 300}));
   ASSERT_TRUE(popup->skipShown(0));
-  ads().standIn.watched = false;
-  ads().standIn.interstitialLoaded = false;
+  adScript->showResult = ads::ScriptedAdProvider::ShowResult::FailedToShow;
   popup->OnClickSkip(0);
-  EXPECT_FALSE(tasks.GetTaskInfo(0).complete) << "a video closed early pays nothing";
-  ads().standIn.watched = true;
+  EXPECT_FALSE(tasks.GetTaskInfo(0).complete) << "a video that did not show pays nothing";
+  adScript->showResult = ads::ScriptedAdProvider::ShowResult::Watched;
   popup->OnClickSkip(0);
   EXPECT_TRUE(tasks.GetTaskInfo(0).complete) << "an exact-amount mission completes by a skip";
   for (int i = 0; i < 3; ++i) EXPECT_FALSE(popup->skipShown(i));
