@@ -12,6 +12,7 @@
 #include "pickups/Shield.h"
 #include "pickups/Tramcar.h"
 #include "profile/PlayerInfo.h"
+#include "progression/DailyLetterPickupManager.h"
 #include "run/Game.h"
 #include "run/GameStats.h"
 #include "track/TrackObject.h"
@@ -110,9 +111,8 @@ void DailyLetterPickup::NotifyPickup(PickupParticles* pickupParticles) {
 }
 
 void DailyLetterPickup::Collect() {
-  Stats().AddScoreForPickup(PropType::letters);
-  PlayerInfo::Instance().PickedupLetter(letter);
-  Stats().SetLetterPickups(Stats().letterPickups() + 1);
+  // One credit path for a letter, whoever offered it.
+  DailyLetterPickupManager::Instance().CollectLetter(letter);
   letter = '\0';
   // The next letter is handed out a moment later, by whoever keeps the word.
   if (Game* game = Game::Instance())

@@ -163,6 +163,23 @@ TEST_F(PickupFixture, TheMagnetDrawsInATrackCoinAndCreditsItOnce) {
   e.pools().GetPool("Coin")->Despawn(coin->gameObject());
 }
 
+// A letter on the track is credited through the daily word's own path: its
+// score once, the run's count once, and the letter on offer moves on later.
+TEST_F(PickupFixture, ATrackLetterIsCreditedOnceThroughTheDailyWord) {
+  StartRunning();
+  engine::GameObject* go = e.scene().CreateObject("letter");
+  auto* pickup = static_cast<DailyLetterPickup*>(AddPickup(go, PropType::letters));
+  ASSERT_NE(pickup, nullptr);
+  TrackObject::For(go)->Activate();
+  pickup->letter = 'R';
+  const int letters = stats->letterPickups(), score = stats->score();
+  pickup->NotifyPickup(particles());
+  pickup->NotifyPickup(particles());
+  EXPECT_EQ(stats->letterPickups(), letters + 1);
+  EXPECT_GT(stats->score(), score);
+  EXPECT_EQ(pickup->letter, '\0');
+}
+
 TEST_F(PickupFixture, PowerUpPickupsCountTellAndStartTheirEffect) {
   StartRunning();
   std::vector<PropType> told;
