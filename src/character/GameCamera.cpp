@@ -182,6 +182,9 @@ void GameCamera::setFocusTargetPosition(bool reset) {
     // Up on a train the eased level may lag only so far behind the runner:
     // further, and the camera looks at the train's end instead of the runner on it.
     if (runner.piece && runner.grounded) mLastFocusY = std::max(mLastFocusY, above - kLongestFocusLag);
+    // Falling from far up (a jetpack that ends over raised ground), the eased
+    // level may not hang so far above the runner that its feet leave the frame.
+    if (runner.piece && !runner.grounded) mLastFocusY = std::min(mLastFocusY, std::max(0.0f, above + kLongestFocusLag));
     mFocusTargetPosition.y = runner.pathHeight + mLastFocusY;
   }
 
