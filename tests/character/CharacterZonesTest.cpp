@@ -17,7 +17,7 @@ const char* kStraight = R"({"name": "Straight", "type": "ZForestStaight", "lengt
 const char* kWallRun = R"({"name": "WallRun", "type": "ZForestStaight", "length": 320, "startCheckpoint": false,
     "rows": [{"z": 40, "sideRun": 240}, {"z": 100, "row": "G60 G60 ."}]})";
 const char* kChute = R"({"name": "Chute", "type": "ZForestStaight", "length": 320, "startCheckpoint": false,
-    "rows": [{"z": 40, "chute": 240}, {"z": 80, "row": "T4 . T4"}, {"z": 230, "row": "J . J"}]})";
+    "rows": [{"z": 40, "chute": 240}, {"z": 80, "row": "T4 . T4"}]})";
 
 struct Zones : RunnerFixture {
   void SetUp() override {
