@@ -902,6 +902,13 @@ void ExpandAlternative(Ctx& ctx, const json& alt, NodeBlueprint& option, const P
   }
 }
 
+// The length a zone item names, at least `least` long.
+float ZoneLength(Ctx& ctx, const json& value, float least, const std::string& what) {
+  float len = value.is_number() ? value.get<float>() : 0.0f;
+  if (len < least) ctx.Problem(what + " needs a length of " + std::to_string(static_cast<int>(least)) + " or more");
+  return len;
+}
+
 // A stretch of track under a bridge ("underpass": too low to jump in) or
 // through a tunnel ("tunnel": walls and a roof above a jump's reach), from z
 // over the given length, straight along the path where it starts.
@@ -909,9 +916,7 @@ NodeBlueprint CoveredZone(Ctx& ctx, const json& item, const Placing& at) {
   const TrackStyle& st = *ctx.style;
   bool under = item.contains("underpass");
   float z = ItemZ(ctx, item);
-  const json& lengthValue = under ? item["underpass"] : item["tunnel"];
-  float len = lengthValue.is_number() ? lengthValue.get<float>() : 0.0f;
-  if (len < 20.0f) ctx.Problem(std::string(under ? "an underpass" : "a tunnel") + " needs a length of 20 or more");
+  float len = ZoneLength(ctx, under ? item["underpass"] : item["tunnel"], 20.0f, under ? "an underpass" : "a tunnel");
   NodeBlueprint zone;
   zone.name = under ? "Underpass" : "Tunnel";
   zone.tag = under ? "Underpass" : "Subway";
@@ -957,9 +962,7 @@ NodeBlueprint RunZone(Ctx& ctx, const json& item, const Placing& at) {
   const TrackStyle& st = *ctx.style;
   bool side = item.contains("sideRun");
   float z = ItemZ(ctx, item);
-  const json& lengthValue = side ? item["sideRun"] : item["chute"];
-  float len = lengthValue.is_number() ? lengthValue.get<float>() : 0.0f;
-  if (len < 60.0f) ctx.Problem(std::string(side ? "a side-run zone" : "a chute") + " needs a length of 60 or more");
+  float len = ZoneLength(ctx, side ? item["sideRun"] : item["chute"], 60.0f, side ? "a side-run zone" : "a chute");
   NodeBlueprint zone;
   zone.name = side ? "SideRun" : "Chute";
   const std::string mat = st.Material("Scenery");

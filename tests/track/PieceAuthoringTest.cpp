@@ -36,6 +36,8 @@ TEST(PieceAuthoring, FormatFaultsAreReported) {
       {R"({"name": "A", "type": "ZForestSquareTurnLeft", "entry": 100, "window": 120})", "shape figures out of range"},
       {R"({"name": "A", "type": "ZForestStaight", "rows": [{"row": "J . ."}]})", "needs a number \"z\""},
       {R"({"type": "ZForestStaight"})", "needs a name"},
+      {R"({"name": "A", "type": "ZForestStaight", "rows": [{"z": 50, "chute": 30}]})", "a chute needs a length of 60"},
+      {R"({"name": "A", "type": "ZForestStaight", "rows": [{"z": 50, "sideRun": "long"}]})", "a side-run zone needs a length"},
   };
   for (const Case& c : cases) {
     std::vector<std::string> p = Problems(c.entry);
