@@ -87,7 +87,12 @@ void CharacterRendering::Initialize() {
       return;
     }
     Fade(runClip, 0.2f);
-    if (game_) game_->isRunHua = false;
+    // A runner who slid the chute's middle had its controller off: back under
+    // gravity and collisions past the chute, as at the end of a wall run.
+    if (game_) {
+      game_->isRunHua = false;
+      if (!game_->IsInSprintMode()) character_->characterController->SetEnabled(true);
+    }
     slideParticles = false;
   });
   listeners += c.OnTutorialMoveBackToCheckPoint.Add([this](float duration) { Fade(runClip, duration); });

@@ -910,6 +910,13 @@ void ExpandAlternative(Ctx& ctx, const json& alt, NodeBlueprint& option, const P
   }
 }
 
+// The length a zone item names, at least `least` long.
+float ZoneLength(Ctx& ctx, const json& value, float least, const std::string& what) {
+  float len = value.is_number() ? value.get<float>() : 0.0f;
+  if (len < least) ctx.Problem(what + " needs a length of " + std::to_string(static_cast<int>(least)) + " or more");
+  return len;
+}
+
 // A stretch of track under a bridge ("underpass": too low to jump in) or
 // through a tunnel ("tunnel": walls and a roof above a jump's reach), from z
 // over the given length, straight along the path where it starts.
@@ -917,9 +924,7 @@ NodeBlueprint CoveredZone(Ctx& ctx, const json& item, const Placing& at) {
   const TrackStyle& st = *ctx.style;
   bool under = item.contains("underpass");
   float z = ItemZ(ctx, item);
-  const json& lengthValue = under ? item["underpass"] : item["tunnel"];
-  float len = lengthValue.is_number() ? lengthValue.get<float>() : 0.0f;
-  if (len < 20.0f) ctx.Problem(std::string(under ? "an underpass" : "a tunnel") + " needs a length of 20 or more");
+  float len = ZoneLength(ctx, under ? item["underpass"] : item["tunnel"], 20.0f, under ? "an underpass" : "a tunnel");
   NodeBlueprint zone;
   zone.name = under ? "Underpass" : "Tunnel";
   zone.tag = under ? "Underpass" : "Subway";
@@ -943,6 +948,59 @@ NodeBlueprint CoveredZone(Ctx& ctx, const json& item, const Placing& at) {
   return At(zone, *at.path, z, 0.0f);
 }
 
+// A marker the runner's contact rules know by its name: a thin trigger across
+// the whole track on the default layer, so the data check reads it as
+// bookkeeping rather than as something to dodge.
+NodeBlueprint ZoneMarker(const char* name, float along) {
+  NodeBlueprint n;
+  n.name = name;
+  n.position = Vec3(0.0f, 0.0f, along);
+  BoxCollider(n, Vec3(2.0f * kTrackHalfWidth + 20.0f, 20.0f, 4.0f), Vec3(0.0f, 10.0f, 0.0f), true);
+  return n;
+}
+
+// A stretch with a wall on each side to run along ("sideRun": the runner may
+// step off an edge lane onto the wall) or a chute down the middle lane
+// ("chute": the runner slides along it), from z over the given length,
+// straight along the path where it starts. On the wall or in the chute the
+// runner glides at the path's height, so a gap under it is no threat; the
+// side-run zone's fall marker sits a little in, where a runner left on the
+// track comes back under gravity before the first gap.
+NodeBlueprint RunZone(Ctx& ctx, const json& item, const Placing& at) {
+  const TrackStyle& st = *ctx.style;
+  bool side = item.contains("sideRun");
+  float z = ItemZ(ctx, item);
+  float len = ZoneLength(ctx, side ? item["sideRun"] : item["chute"], 60.0f, side ? "a side-run zone" : "a chute");
+  NodeBlueprint zone;
+  zone.name = side ? "SideRun" : "Chute";
+  const std::string mat = st.Material("Scenery");
+  const std::string marker = st.Material("Marker");
+  if (side) {
+    zone.Add(ZoneMarker("runSideCollider", 0.0f));
+    zone.Add(ZoneMarker("runSideFall", 24.0f));
+    zone.Add(ZoneMarker("exitrunside", len));
+    for (float s : {-1.0f, 1.0f}) {
+      float x = s * (kTrackHalfWidth + 6.0f);
+      zone.Add(Visual("RunWall", MeshKind::Box, Vec3(3.0f, 30.0f, len), Vec3(x, 15.0f, len * 0.5f), st.wall, mat));
+      // The stripe at running height says where the feet go.
+      zone.Add(Visual("RunStripe", MeshKind::Box, Vec3(0.6f, 2.0f, len), Vec3(x - s * 1.8f, 8.0f, len * 0.5f), st.accent,
+                      marker));
+    }
+  } else {
+    zone.Add(ZoneMarker("runhuaCollider", 0.0f));
+    zone.Add(ZoneMarker("exitrunhua", len));
+    // A polished trough with low lips: low enough to step over into a side lane.
+    zone.Add(Visual("ChuteBed", MeshKind::Box, Vec3(kLaneSpacing - 4.0f, 0.4f, len), Vec3(0.0f, 0.2f, len * 0.5f), st.water,
+                    st.Material("Water")));
+    for (float s : {-1.0f, 1.0f})
+      zone.Add(Visual("ChuteLip", MeshKind::Box, Vec3(1.2f, 1.6f, len), Vec3(s * (kLaneSpacing * 0.5f - 1.0f), 0.8f, len * 0.5f),
+                      st.accent, marker));
+    zone.Add(Visual("ChuteMouth", MeshKind::Box, Vec3(kLaneSpacing + 2.0f, 1.0f, 3.0f), Vec3(0.0f, 0.5f, 0.0f), st.accent,
+                    marker));
+  }
+  return At(zone, *at.path, z, 0.0f);
+}
+
 void ExpandItem(Ctx& ctx, const json& item, NodeBlueprint& parent, const Placing& at) {
   if (!item.is_object()) {
     ctx.Problem("a row item is not an object");
@@ -953,7 +1011,8 @@ void ExpandItem(Ctx& ctx, const json& item, NodeBlueprint& parent, const Placing
                                               "checkpoint", "tutorialVolume", "length", "pickup", "lane",
                                               "train", "cars", "speed", "willStop", "stopDistance", "blocks", "slide",
                                               "text", "arrow", "arrowSeconds", "allowHelmet", "endTutorial", "isSkill",
-                                              "skillTime", "tramcar", "endTramcar", "underpass", "tunnel"};
+                                              "skillTime", "tramcar", "endTramcar", "underpass", "tunnel",
+                                              "sideRun", "chute"};
   for (auto it = item.begin(); it != item.end(); ++it)
     if (!kKeys.count(it.key())) ctx.Problem("row item has an unknown member \"" + it.key() + "\"");
   Placing inner = at;
@@ -1050,6 +1109,8 @@ void ExpandItem(Ctx& ctx, const json& item, NodeBlueprint& parent, const Placing
     ctx.blueprint.checkPoints.push_back({cc.points.empty() ? 1 : cc.points.front().TrackNumber, z});
   } else if (item.contains("underpass") || item.contains("tunnel")) {
     parent.Add(CoveredZone(ctx, item, at));
+  } else if (item.contains("sideRun") || item.contains("chute")) {
+    parent.Add(RunZone(ctx, item, at));
   } else if (item.contains("tutorialVolume")) {
     float z = ItemZ(ctx, item);
     float len = item.value("length", 20.0f);

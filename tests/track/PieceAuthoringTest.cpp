@@ -40,6 +40,8 @@ TEST(PieceAuthoring, FormatFaultsAreReported) {
       {R"({"name": ["A"], "type": "ZForestStaight"})", "?: "},
       // An endless coin row once built coins until the memory ran out (the fuzz target again).
       {R"({"name": "A", "type": "ZForestStaight", "rows": [{"z": 50, "coins": ". o .", "to": 1e30}]})", "longer than any piece"},
+      {R"({"name": "A", "type": "ZForestStaight", "rows": [{"z": 50, "chute": 30}]})", "a chute needs a length of 60"},
+      {R"({"name": "A", "type": "ZForestStaight", "rows": [{"z": 50, "sideRun": "long"}]})", "a side-run zone needs a length"},
   };
   for (const Case& c : cases) {
     std::vector<std::string> p = Problems(c.entry);
