@@ -219,7 +219,11 @@ TEST(BotPlaying, PlaysARealRunFromTheMenuWithSwipes) {
   Character* c = Character::Instance();
   auto j = c->OnJump.Add([&] { ++jumps; });
   auto r = c->OnRoll.Add([&] { ++rolls; });
-  auto l = c->OnChangeTrack.Add([&](Character::OnChangeTrackDirection) { ++changes; });
+  // A fork taken while the runner steers itself (sprint, head start) moves it
+  // to a lane without a touch; every other change is the bot's.
+  auto l = c->OnChangeTrack.Add([&](Character::OnChangeTrackDirection) {
+    if (!c->autoTurn) ++changes;
+  });
   testing_support::Seconds(g.e, 100.0);
   EXPECT_EQ(g.bot->runsStarted, 1) << "no death in the first hundred seconds";
   EXPECT_GT(c->z / 8.0f, 1200.0f) << "metres run";
