@@ -20,13 +20,15 @@ while [ "$seed" -le "$seeds" ]; do
 done
 python3 - "$work/runs.jsonl" "$work/tutorial" "$seeds" <<'PY'
 import collections, json, os, statistics, sys
-runs = [json.loads(l) for l in open(sys.argv[1]) if l.strip()]
+lines = [json.loads(l) for l in open(sys.argv[1]) if l.strip()]
+# The run the session's end cut short has no cause of death: it did not finish.
+runs = [r for r in lines if r["died_of"] is not None]
 done = len(open(sys.argv[2]).read().split()) if os.path.exists(sys.argv[2]) else 0
 secs = [r["sim_seconds"] for r in runs]
 if not secs:
     sys.exit("no finished run")
 short = sum(1 for s in secs if s < 20.0)
-print(f"profiles {sys.argv[3]}, tutorial finished {done}")
+print(f"profiles {sys.argv[3]}, tutorial finished {done}, runs cut short by the session's end {len(lines) - len(runs)}")
 print(f"finished runs {len(secs)}, median {statistics.median(secs):.1f} s, "
       f"quartiles {statistics.quantiles(secs, n=4)[0]:.1f}..{statistics.quantiles(secs, n=4)[2]:.1f} s, "
       f"under 20 s {short} ({100.0 * short / len(secs):.1f} %)")
