@@ -45,7 +45,10 @@ void NotEnoughCurrencyPopup::Show() {
 void NotEnoughCurrencyPopup::WatchClicked() {
   UIScreenController* ui = UIScreenController::Instance();
   bool gems = currency_ == Currency::gems;
-  OfferFreeReward(gems ? free_rewards::kNotEnoughGems : free_rewards::kNotEnoughCoins, [ui] {
-    if (ui) ui->ClosePopup("NotEnoughCurrencyPopup");
-  });
+  OfferFreeReward(
+      gems ? free_rewards::kNotEnoughGems : free_rewards::kNotEnoughCoins,
+      [ui] {
+        if (ui) ui->ClosePopup("NotEnoughCurrencyPopup");
+      },
+      {TouchNode("WatchButton"), TouchNode("CloseButton")});
 }

@@ -137,11 +137,17 @@ void TaskPopup::LabelAndNumberUpdate(int index, const TaskInfo& info) {
 void TaskPopup::OnClickSkip(int index) {
   if (!skipShown(index)) return;
   // Paid only on the advertisement's own report; a closed one grants nothing.
-  RequestVideoReward({Ads_Manager::AdKind::Interstitial, Ads_Manager::AdKind::RewardedVideo}, [this, index] {
-    const std::string day = Today();
-    if (engine().prefs().GetString(kSkipDay) == day) return;  // one skip a day
-    TasksManager::Instance().SkipTask(index);
-    engine().prefs().SetString(kSkipDay, day);
-    RefreshContents();
-  });
+  std::vector<engine::ui::TouchArea*> buttons;
+  for (const char* name : {"skip1", "skip2", "skip3", "CloseButton"})
+    if (engine::ui::TouchArea* b = TouchNode(name)) buttons.push_back(b);
+  RequestVideoReward(
+      {Ads_Manager::AdKind::Interstitial, Ads_Manager::AdKind::RewardedVideo},
+      [this, index] {
+        const std::string day = Today();
+        if (engine().prefs().GetString(kSkipDay) == day) return;  // one skip a day
+        TasksManager::Instance().SkipTask(index);
+        engine().prefs().SetString(kSkipDay, day);
+        RefreshContents();
+      },
+      {}, std::move(buttons));
 }
