@@ -137,9 +137,6 @@ void TaskPopup::LabelAndNumberUpdate(int index, const TaskInfo& info) {
 void TaskPopup::OnClickSkip(int index) {
   if (!skipShown(index)) return;
   // Paid only on the advertisement's own report; a closed one grants nothing.
-  std::vector<engine::ui::TouchArea*> buttons;
-  for (const char* name : {"skip1", "skip2", "skip3", "CloseButton"})
-    if (engine::ui::TouchArea* b = TouchNode(name)) buttons.push_back(b);
   RequestVideoReward(
       {Ads_Manager::AdKind::Interstitial, Ads_Manager::AdKind::RewardedVideo},
       [this, index] {
@@ -149,5 +146,5 @@ void TaskPopup::OnClickSkip(int index) {
         engine().prefs().SetString(kSkipDay, day);
         RefreshContents();
       },
-      {}, std::move(buttons));
+      {}, {TouchNode("skip1"), TouchNode("skip2"), TouchNode("skip3"), TouchNode("CloseButton")});
 }
