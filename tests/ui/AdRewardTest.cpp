@@ -258,6 +258,16 @@ std::vector<Caller> Callers() {
        [](PlayScene& s) { return PopupsShown(s, "GetFreeRewardPopup"); },
        "NotEnoughCurrencyPopup",
        "WatchButton"},
+      {"mission popup's second opening, free gems",
+       {Kind::Interstitial},
+       [](PlayScene& s) {
+         s.ui->QueuePopup("Task_popup");
+         s.ui->ClosePopup("Task_popup");
+         ASSERT_EQ(s.Popup(), "");
+         CountPopups(s);
+       },
+       [](PlayScene& s) { s.ui->QueuePopup("Task_popup"); },
+       [](PlayScene& s) { return PopupsShown(s, "GetFreeRewardPopup"); }},
       {"free gems button (short of gems)",
        {Kind::Interstitial},
        [](PlayScene& s) { ShortOf(s, NotEnoughCurrencyPopup::Currency::gems); },
