@@ -28,6 +28,7 @@
 #include "ui/UIButtonChangeScreen.h"
 #include "ui/UISliderInController.h"
 #include "ui/UiComponents.h"
+#include "ui/WatchVideoPopup.h"
 
 #include <algorithm>
 
@@ -155,6 +156,7 @@ bool UIScreenController::PushScreen(const std::string& name) {
   if (name.empty()) return false;
   if (name == "FrontUI" && GetTopScreenName() == "GameoverUI") {
     GoToMainMenuFromGame(nullptr);
+    WatchVideoPopup::OfferOnceADay();
     return true;
   }
   Game* game = Game::Instance();

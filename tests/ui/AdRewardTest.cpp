@@ -18,6 +18,7 @@
 #include "ui/SaveMePopup.h"
 #include "ui/TaskPopup.h"
 #include "ui/UpgradeScreen.h"
+#include "ui/WatchVideoPopup.h"
 #include "ui/WeeklyPopUp.h"
 
 using namespace ui_test;
@@ -257,6 +258,21 @@ std::vector<Caller> Callers() {
        WatchForCurrency,
        [](PlayScene& s) { return PopupsShown(s, "GetFreeRewardPopup"); },
        "NotEnoughCurrencyPopup",
+       "WatchButton"},
+      {"watch-video popup",
+       {Kind::Interstitial, Kind::RewardedVideo},
+       [](PlayScene& s) {
+         CountPopups(s);
+         s.ui->QueuePopup("WatchVideoPopup");
+         s.Frame();
+         ASSERT_EQ(s.Popup(), "WatchVideoPopup");
+       },
+       [](PlayScene& s) {
+         s.Tap("WatchVideoPopup", "WatchButton");
+         s.ui->GetScreen<WatchVideoPopup>("WatchVideoPopup")->WatchClicked();
+       },
+       [](PlayScene& s) { return PopupsShown(s, "GetFreeRewardPopup"); },
+       "WatchVideoPopup",
        "WatchButton"},
       {"mission popup's second opening, free gems",
        {Kind::Interstitial},
