@@ -31,6 +31,12 @@ bool OfferFreeReward(const FreeRewardOffer& offer, std::function<void()> beforeP
       {}, std::move(buttons));
 }
 
+std::string AmountLabel(int num) {
+  std::string text = "+";
+  text += std::to_string(num);
+  return text;
+}
+
 std::string CoolDownLabel(int slot) {
   const WatchFreeViewSystem& w = WatchFreeViewSystem::Instance();
   return w.IsCoolingDownOver(slot) ? std::string() : "CD " + w.GetCoolingDownTime(slot);

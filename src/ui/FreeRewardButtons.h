@@ -42,3 +42,5 @@ bool OfferFreeReward(const FreeRewardOffer& offer, std::function<void()> beforeP
                      std::vector<engine::ui::TouchArea*> buttons = {});
 // "CD mm:ss" while the slot cools down, else empty.
 std::string CoolDownLabel(int slot);
+// What a button pays, as its label shows it: "+300".
+std::string AmountLabel(int num);

@@ -38,7 +38,7 @@ void QuickCoinsPopup::Update() {
 void QuickCoinsPopup::ShowTimer() {
   if (timer_) {
     std::string cd = CoolDownLabel(free_rewards::kCoinBox.slot);
-    timer_->SetText(cd.empty() ? "+" + std::to_string(free_rewards::kCoinBox.num) : cd);
+    timer_->SetText(cd.empty() ? AmountLabel(free_rewards::kCoinBox.num) : cd);
   }
   if (coins_) coins_->SetText(engine::ui::GroupThousands(PlayerInfo::Instance().amountOfCoins()));
   // The clock ticks on under the box's own advertisement, which holds the button.

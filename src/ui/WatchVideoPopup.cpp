@@ -25,11 +25,7 @@ void WatchVideoPopup::Init() {
 
 void WatchVideoPopup::Show() {
   UIBaseScreen::Show();
-  if (auto* amount = LabelNode("Amount")) {
-    std::string text = "+";
-    text += std::to_string(free_rewards::kWatchVideoPopup.num);
-    amount->SetText(text);
-  }
+  if (auto* amount = LabelNode("Amount")) amount->SetText(AmountLabel(free_rewards::kWatchVideoPopup.num));
 }
 
 void WatchVideoPopup::WatchClicked() {
