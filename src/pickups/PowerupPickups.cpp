@@ -100,9 +100,20 @@ void SpringJumpPickup::NotifyPickup(PickupParticles* pickupParticles) {
 }
 
 void DailyLetterPickup::OnActivate() {
-  if (letter == '\0') letter = PlayerInfo::Instance().GetNewDailyLetter();
+  DailyLetterPickupManager& offer = DailyLetterPickupManager::Instance();
+  letter = offer.letter;
+  // A new word (or the next letter) arriving while this one waits on the track is the one it shows.
+  letterChanged_ = offer.OnLetterChanged.Add([this](char next) {
+    letter = next;
+    SetVisible(canPickup && letter != '\0');
+  });
   IPickup::OnActivate();
   if (letter == '\0') SetVisible(false);
+}
+
+void DailyLetterPickup::OnDeactivate() {
+  letterChanged_.Reset();
+  IPickup::OnDeactivate();
 }
 
 void DailyLetterPickup::NotifyPickup(PickupParticles* pickupParticles) {

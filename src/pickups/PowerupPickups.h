@@ -3,6 +3,7 @@
 // PickupEvents and hides itself.
 #pragma once
 
+#include "engine/Event.h"
 #include "pickups/IPickup.h"
 #include "pickups/PropType.h"
 
@@ -102,9 +103,13 @@ class DailyLetterPickup : public PowerupPickup {
   char letter = '\0';
   PropType kind() const override { return PropType::letters; }
   void OnActivate() override;
+  void OnDeactivate() override;
   void NotifyPickup(PickupParticles* pickupParticles) override;
  protected:
   void Collect() override;
+
+ private:
+  engine::Subscription letterChanged_;
 };
 
 // Adds the pickup of a kind to an object (a power-up slot's child, an

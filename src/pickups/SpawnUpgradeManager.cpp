@@ -5,6 +5,7 @@
 #include "engine/Log.h"
 #include "pickups/Upgrades.h"
 #include "profile/PlayerInfo.h"
+#include "progression/DailyLetterPickupManager.h"
 #include "run/Game.h"
 #include "track/SpawnUpgrade.h"
 #include "track/Track.h"
@@ -76,7 +77,7 @@ PropType SpawnUpgradeManager::Choose(float z, bool outTunnel) {
   if (PickupType* letter = Find(PropType::letters)) {
     const PlayerInfo& profile = PlayerInfo::Instance();
     int64_t weight = 0;
-    if (profile.GetNewDailyLetter() != '\0') {
+    if (DailyLetterPickupManager::Instance().letter != '\0') {
       bool timedOut = profile.dailyWordTimeLeft() <= 0.0;
       if (timedOut && !letterTimedOut_) engine::Log::Info("time ran out sorry, no more letters for you");
       letterTimedOut_ = timedOut;

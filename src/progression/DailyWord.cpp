@@ -46,12 +46,18 @@ void DailyWord::OnDestroy() {
 void DailyWord::Start() {
   if (UIScreenController* ui = UIScreenController::Instance())
     listeners += ui->OnChangedScreen.Add([this](const std::string& name) { AutoDownLoad(name); });
+  listeners += UIScreenController::OnApplicationResumed.Add([this] { RefreshDailyChallenge(); });
   DailyLetterPickupManager::Instance().UpdateLetter();
   DownloadDaily();
 }
 
 void DailyWord::AutoDownLoad(const std::string& screenName) {
   if (screenName != "FrontUI" && screenName != "GameoverUI") return;
+  if (PlayerInfo::Instance().dailyWordTimeLeft() <= 0.0) DownloadDaily();
+}
+
+void DailyWord::RefreshDailyChallenge() {
+  DailyLetterPickupManager::Instance().UpdateLetter();
   if (PlayerInfo::Instance().dailyWordTimeLeft() <= 0.0) DownloadDaily();
 }
 

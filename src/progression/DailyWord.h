@@ -34,6 +34,9 @@ class DailyWord : public engine::Component {
   void DownloadDaily();
   // On "FrontUI" and "GameoverUI" once the word ran out: a new download.
   void AutoDownLoad(const std::string& screenName);
+  // Back from a pause: a word that ran out meanwhile (the day turned) is
+  // fetched anew and the letter on offer follows the profile again.
+  void RefreshDailyChallenge();
   std::optional<DailyWordReward> GetRewardForDay(int dayIndex) const { return rewards_.GetRewardForDay(dayIndex); }
   const DailyWordRewards& rewards() const { return rewards_; }
 

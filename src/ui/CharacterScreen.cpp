@@ -212,8 +212,9 @@ void CharacterScreen::ActionClicked() {
     }
     case State::freeWatch:
       // The runner is given only for a video watched to its end, and saved at once.
-      RequestVideoReward({Ads_Manager::AdKind::RewardedVideo, Ads_Manager::AdKind::Interstitial},
-                         [c, outfit] { CharacterScreenManager::Instance().UnlockForVideo(c, outfit); });
+      RequestVideoReward({Ads_Manager::AdKind::Interstitial, Ads_Manager::AdKind::RewardedVideo},
+                         [c, outfit] { CharacterScreenManager::Instance().UnlockForVideo(c, outfit); }, {},
+                         {actionButton_, TouchNode("TryButton")});
       return;
     case State::select:
     case State::unselect: manager.SelectCharacter(c, outfit); return;

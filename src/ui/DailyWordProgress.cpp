@@ -6,6 +6,7 @@
 #include "engine/GameObject.h"
 #include "engine/ui/Label.h"
 #include "profile/PlayerInfo.h"
+#include "ui/UIScreenController.h"
 
 #include <cmath>
 #include <cstdio>
@@ -28,6 +29,7 @@ std::string DailyWordProgress::TimerText(const std::string& prefix, double secon
 
 void DailyWordProgress::Awake() {
   listeners += PlayerInfo::Instance().OnPickedUpLetter.Add([this] { dirty_ = true; });
+  listeners += UIScreenController::OnApplicationResumed.Add([this] { dirty_ = true; });
 }
 
 void DailyWordProgress::Update() {

@@ -6,8 +6,13 @@
 bool OfferFreeReward(const FreeRewardOffer& offer, std::function<void()> beforePopup,
                      std::vector<engine::ui::TouchArea*> buttons) {
   if (offer.slot >= 0 && !WatchFreeViewSystem::Instance().IsCoolingDownOver(offer.slot)) return false;
-  std::vector<Ads_Manager::AdKind> order = {Ads_Manager::AdKind::RewardedVideo, Ads_Manager::AdKind::Interstitial};
-  if (offer.interstitialOnly) order = {Ads_Manager::AdKind::Interstitial};
+  using K = Ads_Manager::AdKind;
+  std::vector<K> order;
+  switch (offer.order) {
+    case FreeRewardOffer::Order::VideoFirst: order = {K::RewardedVideo, K::Interstitial}; break;
+    case FreeRewardOffer::Order::InterstitialFirst: order = {K::Interstitial, K::RewardedVideo}; break;
+    case FreeRewardOffer::Order::InterstitialOnly: order = {K::Interstitial}; break;
+  }
   return RequestVideoReward(
       order,
       [offer, beforePopup = std::move(beforePopup)] {
@@ -24,6 +29,12 @@ bool OfferFreeReward(const FreeRewardOffer& offer, std::function<void()> beforeP
                                                         offer.slot);
       },
       {}, std::move(buttons));
+}
+
+std::string AmountLabel(int num) {
+  std::string text = "+";
+  text += std::to_string(num);
+  return text;
 }
 
 std::string CoolDownLabel(int slot) {

@@ -10,21 +10,29 @@
 #include <string>
 
 struct FreeRewardOffer {
+  // Which advertisements the button tries, first loaded first.
+  enum class Order { VideoFirst, InterstitialFirst, InterstitialOnly };
   FreeRewardType type = FreeRewardType::notset;
   int num = 0;
   int slot = -1;       // WatchFreeViewSystem slot; -1 for no guard
   bool counts = true;  // Audience, Fans and the weekly free-reward tasks
-  bool interstitialOnly = false;  // shown as an interstitial, never a video
+  Order order = Order::VideoFirst;
 };
 
 namespace free_rewards {
 // Every free video in the main menu has a cool-down, so a quick thumb
 // cannot turn videos into unlimited gems (and so unlimited revives).
 inline constexpr FreeRewardOffer kMainScreenCoins{FreeRewardType::viewcoins, 100, WatchFreeViewSystem::gift, true};
-inline constexpr FreeRewardOffer kMainScreenGems{FreeRewardType::viewkeys, 8, WatchFreeViewSystem::freeGems, false, true};
+inline constexpr FreeRewardOffer kMainScreenGems{FreeRewardType::viewkeys, 8, WatchFreeViewSystem::freeGems, false,
+                                                 FreeRewardOffer::Order::InterstitialOnly};
 inline constexpr FreeRewardOffer kCoinBox{FreeRewardType::viewcoins, 300, WatchFreeViewSystem::coinBox, true};
-inline constexpr FreeRewardOffer kNotEnoughCoins{FreeRewardType::viewcoins, 300, -1, false};
-inline constexpr FreeRewardOffer kNotEnoughGems{FreeRewardType::viewkeys, 2, WatchFreeViewSystem::freeGems, false};
+inline constexpr FreeRewardOffer kNotEnoughCoins{FreeRewardType::viewcoins, 300, -1, false,
+                                                 FreeRewardOffer::Order::InterstitialOnly};
+inline constexpr FreeRewardOffer kNotEnoughGems{FreeRewardType::viewkeys, 2, WatchFreeViewSystem::freeGems, false,
+                                                FreeRewardOffer::Order::InterstitialOnly};
+// Offered once a day on the way back to the menu; no cool-down beyond that.
+inline constexpr FreeRewardOffer kWatchVideoPopup{FreeRewardType::viewcoins, 200, -1, true,
+                                                  FreeRewardOffer::Order::InterstitialFirst};
 }  // namespace free_rewards
 
 // False (nothing shown, nothing counted) while the button cools down or
@@ -34,3 +42,5 @@ bool OfferFreeReward(const FreeRewardOffer& offer, std::function<void()> beforeP
                      std::vector<engine::ui::TouchArea*> buttons = {});
 // "CD mm:ss" while the slot cools down, else empty.
 std::string CoolDownLabel(int slot);
+// What a button pays, as its label shows it: "+300".
+std::string AmountLabel(int num);

@@ -41,7 +41,11 @@ void FrontScreen::Refresh() {
   if (coinsLabel_) coinsLabel_->SetText(engine::ui::GroupThousands(profile.amountOfCoins()));
   if (gemsLabel_) gemsLabel_->SetText(engine::ui::GroupThousands(profile.amountOfKeys()));
   if (bestLabel_) bestLabel_->SetText(engine::ui::GroupThousands(profile.highestScore()));
-  if (multiplierLabel_) multiplierLabel_->SetText("x" + std::to_string(profile.rawMultiplier()));
+  if (multiplierLabel_) {
+    std::string multiplier = "x";
+    multiplier += std::to_string(profile.rawMultiplier());
+    multiplierLabel_->SetText(multiplier);
+  }
 }
 
 std::vector<engine::ui::TouchArea*> FrontScreen::FreeButtons() const {
@@ -63,7 +67,7 @@ void FrontScreen::Update() {
   auto show = [](engine::ui::Label* label, const FreeRewardOffer& offer) {
     if (!label) return;
     std::string cd = CoolDownLabel(offer.slot);
-    label->SetText(cd.empty() ? "+" + std::to_string(offer.num) : cd);
+    label->SetText(cd.empty() ? AmountLabel(offer.num) : cd);
   };
   show(freeCoinsAmount_, free_rewards::kMainScreenCoins);
   show(freeGemsAmount_, free_rewards::kMainScreenGems);

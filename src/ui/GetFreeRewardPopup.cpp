@@ -71,7 +71,8 @@ engine::Routine GetFreeRewardPopup::DelayedInterstitial() {
 
 void GetFreeRewardPopup::Interstitial() {
   // Paid only for an advertisement watched to its end.
-  RequestVideoReward({Ads_Manager::AdKind::Interstitial}, [this] { GetBtnOnClick(); });
+  RequestVideoReward({Ads_Manager::AdKind::Interstitial}, [this] { GetBtnOnClick(); }, {},
+                     {TouchNode("GetButton"), TouchNode("CloseButton")});
 }
 
 void GetFreeRewardPopup::GetBtnOnClick() {

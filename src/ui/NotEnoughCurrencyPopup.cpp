@@ -37,7 +37,7 @@ void NotEnoughCurrencyPopup::Show() {
   const common::Strings& strings = engine().Service<common::Strings>();
   bool gems = currency_ == Currency::gems;
   if (title_) title_->SetText(strings.Get(gems ? common::LanguageKey::NotEnoughGemsTitle : common::LanguageKey::NotEnoughCoinsTitle));
-  if (amount_) amount_->SetText("+" + std::to_string(gems ? free_rewards::kNotEnoughGems.num : free_rewards::kNotEnoughCoins.num));
+  if (amount_) amount_->SetText(AmountLabel(gems ? free_rewards::kNotEnoughGems.num : free_rewards::kNotEnoughCoins.num));
   if (auto* icon = SpriteNode("RewardIcon")) icon->spriteName = gems ? "gem" : "coins";
   if (auto* cd = LabelNode("TimerLabel")) cd->SetText(gems ? CoolDownLabel(free_rewards::kNotEnoughGems.slot) : "");
 }
@@ -45,7 +45,10 @@ void NotEnoughCurrencyPopup::Show() {
 void NotEnoughCurrencyPopup::WatchClicked() {
   UIScreenController* ui = UIScreenController::Instance();
   bool gems = currency_ == Currency::gems;
-  OfferFreeReward(gems ? free_rewards::kNotEnoughGems : free_rewards::kNotEnoughCoins, [ui] {
-    if (ui) ui->ClosePopup("NotEnoughCurrencyPopup");
-  });
+  OfferFreeReward(
+      gems ? free_rewards::kNotEnoughGems : free_rewards::kNotEnoughCoins,
+      [ui] {
+        if (ui) ui->ClosePopup("NotEnoughCurrencyPopup");
+      },
+      {TouchNode("WatchButton"), TouchNode("CloseButton")});
 }

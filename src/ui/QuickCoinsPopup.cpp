@@ -6,6 +6,7 @@
 #include "engine/ui/Label.h"
 #include "engine/ui/TouchArea.h"
 #include "profile/PlayerInfo.h"
+#include "services/Ads_Manager.h"
 #include "ui/FreeRewardButtons.h"
 #include "ui/UIScreenController.h"
 
@@ -37,13 +38,18 @@ void QuickCoinsPopup::Update() {
 void QuickCoinsPopup::ShowTimer() {
   if (timer_) {
     std::string cd = CoolDownLabel(free_rewards::kCoinBox.slot);
-    timer_->SetText(cd.empty() ? "+" + std::to_string(free_rewards::kCoinBox.num) : cd);
+    timer_->SetText(cd.empty() ? AmountLabel(free_rewards::kCoinBox.num) : cd);
   }
   if (coins_) coins_->SetText(engine::ui::GroupThousands(PlayerInfo::Instance().amountOfCoins()));
-  if (auto* b = TouchNode("CoinBoxButton")) b->interactable = WatchFreeViewSystem::Instance().IsCoolingDownOver(free_rewards::kCoinBox.slot);
+  // The clock ticks on under the box's own advertisement, which holds the button.
+  if (auto* b = TouchNode("CoinBoxButton"))
+    b->interactable = WatchFreeViewSystem::Instance().IsCoolingDownOver(free_rewards::kCoinBox.slot) &&
+                      !Ads_Manager::Instance().isShowing();
 }
 
-void QuickCoinsPopup::CoinBoxClicked() { OfferFreeReward(free_rewards::kCoinBox); }
+void QuickCoinsPopup::CoinBoxClicked() {
+  OfferFreeReward(free_rewards::kCoinBox, {}, {TouchNode("CoinBoxButton"), TouchNode("CloseButton")});
+}
 
 void SaveMeCoinScreenButton::Awake() {
   if (auto* b = gameObject()->GetComponent<engine::ui::TouchArea>()) listeners += b->onClick.Add([this] { OnClick(); });

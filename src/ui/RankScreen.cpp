@@ -135,6 +135,7 @@ void RankScreen::Update() {
   long long second = now.time_since_epoch().count();
   if (second == shownSecond_) return;
   shownSecond_ = second;
-  timeLeft_->SetText(
-      DateManager::TopRunRemainTimeToString(now, " " + Text(engine(), common::LanguageKey::RankTimeLeft, "LEFT")));
+  std::string suffix = " ";
+  suffix += Text(engine(), common::LanguageKey::RankTimeLeft, "LEFT");
+  timeLeft_->SetText(DateManager::TopRunRemainTimeToString(now, suffix));
 }

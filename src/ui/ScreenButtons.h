@@ -9,6 +9,7 @@
 //   SettingsPopup: SoundToggle, CloseButton; Task_popup: CloseButton
 //   CelebrationPopup: CollectButton; GetFreeRewardPopup: GetButton, CloseButton; RatingPopup: OkButton
 //   ChoicPowerUpPopUp: CloseButton, each row's SkillUse
+//   NotEnoughCurrencyPopup, WatchVideoPopup: WatchButton, CloseButton; CoinsUI_quick: CoinBoxButton, CloseButton
 #pragma once
 
 #include "engine/Math.h"

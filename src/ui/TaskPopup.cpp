@@ -137,11 +137,14 @@ void TaskPopup::LabelAndNumberUpdate(int index, const TaskInfo& info) {
 void TaskPopup::OnClickSkip(int index) {
   if (!skipShown(index)) return;
   // Paid only on the advertisement's own report; a closed one grants nothing.
-  RequestVideoReward({Ads_Manager::AdKind::Interstitial, Ads_Manager::AdKind::RewardedVideo}, [this, index] {
-    const std::string day = Today();
-    if (engine().prefs().GetString(kSkipDay) == day) return;  // one skip a day
-    TasksManager::Instance().SkipTask(index);
-    engine().prefs().SetString(kSkipDay, day);
-    RefreshContents();
-  });
+  RequestVideoReward(
+      {Ads_Manager::AdKind::Interstitial, Ads_Manager::AdKind::RewardedVideo},
+      [this, index] {
+        const std::string day = Today();
+        if (engine().prefs().GetString(kSkipDay) == day) return;  // one skip a day
+        TasksManager::Instance().SkipTask(index);
+        engine().prefs().SetString(kSkipDay, day);
+        RefreshContents();
+      },
+      {}, {TouchNode("skip1"), TouchNode("skip2"), TouchNode("skip3"), TouchNode("CloseButton")});
 }

@@ -28,6 +28,7 @@
 #include "ui/UIButtonChangeScreen.h"
 #include "ui/UISliderInController.h"
 #include "ui/UiComponents.h"
+#include "ui/WatchVideoPopup.h"
 
 #include <algorithm>
 
@@ -155,6 +156,7 @@ bool UIScreenController::PushScreen(const std::string& name) {
   if (name.empty()) return false;
   if (name == "FrontUI" && GetTopScreenName() == "GameoverUI") {
     GoToMainMenuFromGame(nullptr);
+    WatchVideoPopup::OfferOnceADay();
     return true;
   }
   Game* game = Game::Instance();
@@ -319,7 +321,8 @@ void UIScreenController::QueuePopupNow(const std::string& name) {
     prefs.SetInt("ClickTaskNum", opened);
     if (opened >= 2) {
       Ads_Manager& ads = Ads_Manager::Instance();
-      if (ads.IsLoaded(Ads_Manager::AdKind::Interstitial)) {
+      // Not started yet: this opening starts it, and a later one may show the advertisement.
+      if (ads.CheckInitialization() && ads.IsLoaded(Ads_Manager::AdKind::Interstitial)) {
         // The interstitial pays for the gem offer; the offer follows only a watched one.
         ads.ShowForReward({Ads_Manager::AdKind::Interstitial}, [this](bool watched) {
           if (watched && isActiveAndEnabled()) StartCoroutine(OfferFreeKeysAfterInterstitial());

@@ -19,6 +19,7 @@
 #include "ui/QuickCoinsPopup.h"
 #include "ui/RankScreen.h"
 #include "ui/RatingPopup.h"
+#include "ui/WatchVideoPopup.h"
 #include "ui/UIBaseScreen.h"
 #include "ui/SaveMePopup.h"
 #include "ui/ScoreCounterSoundPlayer.h"
@@ -208,6 +209,7 @@ void RegisterUiComponents() {
   Add<UpgradeScreen>("UpgradeScreen");
   Add<NotEnoughCurrencyPopup>("NotEnoughCurrencyPopup");
   Add<QuickCoinsPopup>("QuickCoinsPopup");
+  Add<WatchVideoPopup>("WatchVideoPopup");
   Add<RatingPopup>("RatingPopup", [](engine::GameObject& go, Fields& f) {
     std::string address = "market://details?id=com.timberline.dash";
     if (!f.Text("storeAddress", address)) return false;

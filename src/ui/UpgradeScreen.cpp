@@ -52,7 +52,8 @@ void BuyButtonIngame::OnClick() {
   if (isWatch && offer.canWatch && type == offer.currentWatchType && !offer.IsDayUsedUp(engine().prefs())) {
     // Granted only when the video reports it was earned.
     bool shown = RequestVideoReward({Ads_Manager::AdKind::RewardedVideo, Ads_Manager::AdKind::Interstitial},
-                                    [this] { BuysSuccessful(); }, [this] { _purchaseInProgress = false; });
+                                    [this] { BuysSuccessful(); }, [this] { _purchaseInProgress = false; },
+                                    {gameObject()->GetComponent<engine::ui::TouchArea>()});
     if (!shown) _purchaseInProgress = false;
     return;
   }

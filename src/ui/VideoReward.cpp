@@ -18,8 +18,12 @@ bool RequestVideoReward(const std::vector<Ads_Manager::AdKind>& order, std::func
   // One advertisement at a time: a press meanwhile leaves the one on show alone.
   if (ads.isShowing()) return false;
   UIScreenController::isGetBtnPressed = true;
-  auto enable = [buttons](bool on) {
-    for (engine::ui::TouchArea* b : buttons) b->interactable = on;
+  // Each button gets back the state it had: one that was cooling down stays off.
+  std::vector<std::pair<engine::ui::TouchArea*, bool>> held;
+  for (engine::ui::TouchArea* b : buttons)
+    if (b) held.emplace_back(b, b->interactable);
+  auto enable = [held](bool on) {
+    for (auto [b, was] : held) b->interactable = on && was;
   };
   // A network may report inside the show call; the buttons stay usable then.
   auto over = std::make_shared<bool>(false);

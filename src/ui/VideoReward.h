@@ -16,7 +16,7 @@ class TouchArea;
 // True when an advertisement was shown: `reward` or `notPaid` follows once
 // it reports. False when nothing was shown (no network, SDK not ready, none
 // loaded); then neither is called. Without network the player is told.
-// `buttons` take no touch while the advertisement shows, so a second press
-// cannot ask again.
+// `buttons` (null ones are skipped) take no touch while the advertisement
+// shows, so a second press cannot ask again; then each is as it was.
 bool RequestVideoReward(const std::vector<Ads_Manager::AdKind>& order, std::function<void()> reward,
                         std::function<void()> notPaid = {}, std::vector<engine::ui::TouchArea*> buttons = {});

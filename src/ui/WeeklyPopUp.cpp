@@ -68,9 +68,12 @@ void WeeklyPopUp::OnClickGetTaskReward(int slot) {
 void WeeklyPopUp::OnClickRefresh() {
   if (AchievesManager::Instance().BeginRefresh())
     // Paid only on the advertisement's own report.
-    RequestVideoReward({Ads_Manager::AdKind::Interstitial, Ads_Manager::AdKind::RewardedVideo}, [this] {
-      AchievesManager::Instance().RefreshWeekly();
-      DrawSlots();
-    });
+    RequestVideoReward(
+        {Ads_Manager::AdKind::Interstitial, Ads_Manager::AdKind::RewardedVideo},
+        [this] {
+          AchievesManager::Instance().RefreshWeekly();
+          DrawSlots();
+        },
+        {}, {TouchNode("RefreshButton")});
   DrawSlots();
 }

@@ -8,6 +8,7 @@
 #include "pickups/PickupParticles.h"
 #include "pickups/PowerupPickups.h"
 #include "profile/PlayerInfo.h"
+#include "progression/DailyLetterPickupManager.h"
 #include "track/TrackObject.h"
 #include "pickups/CoinMagnet.h"
 #include "pickups/DoubleScoreMultiplier.h"
@@ -178,6 +179,34 @@ TEST_F(PickupFixture, ATrackLetterIsCreditedOnceThroughTheDailyWord) {
   EXPECT_EQ(stats->letterPickups(), letters + 1);
   EXPECT_GT(stats->score(), score);
   EXPECT_EQ(pickup->letter, '\0');
+}
+
+// A letter waiting on the track is the letter on offer, and stays it when the
+// word changes under it: a new day's word, or every letter already collected.
+TEST_F(PickupFixture, ATrackLetterFollowsTheLetterOnOffer) {
+  PlayerInfo& profile = PlayerInfo::Instance();
+  DailyLetterPickupManager& offer = DailyLetterPickupManager::Instance();
+  profile.InitDailyWord("RUN", 3600);
+  offer.UpdateLetter();
+  StartRunning();
+  engine::GameObject* go = e.scene().CreateObject("letter");
+  auto* pickup = static_cast<DailyLetterPickup*>(AddPickup(go, PropType::letters));
+  ASSERT_NE(pickup, nullptr);
+  TrackObject::For(go)->Activate();
+  EXPECT_EQ(pickup->letter, 'R');
+  profile.InitDailyWord("SKY", 3600);
+  offer.UpdateLetter();
+  EXPECT_EQ(pickup->letter, 'S') << "the new word's first letter";
+  for (char c : std::string("SKY")) profile.PickedupLetter(c);
+  offer.UpdateLetter();
+  EXPECT_EQ(pickup->letter, '\0');
+  const int letters = stats->letterPickups();
+  pickup->NotifyPickup(particles());
+  EXPECT_EQ(stats->letterPickups(), letters) << "nothing left to collect";
+  TrackObject::For(go)->Deactivate();
+  profile.InitDailyWord("TRAIN", 3600);
+  offer.UpdateLetter();
+  EXPECT_EQ(pickup->letter, '\0') << "a pickup back in its pool no longer listens";
 }
 
 TEST_F(PickupFixture, PowerUpPickupsCountTellAndStartTheirEffect) {

@@ -6,6 +6,7 @@
 #include "pickups/SpawnUpgradeManager.h"
 #include "pickups/Upgrades.h"
 #include "profile/PlayerInfo.h"
+#include "progression/DailyLetterPickupManager.h"
 #include "track/SpawnUpgrade.h"
 
 #include <gtest/gtest.h>
@@ -70,6 +71,7 @@ TEST_F(SpawnerTest, NoSprintInATunnelOrDuringASprintAndItComesBackAfter) {
 TEST_F(SpawnerTest, ADueLetterWinsAndTheWeightsSumPast32Bits) {
   Catalogue({{"letters", 0, 0}, {"shield", 2000000000, 0}, {"coinmagnet", 2000000000, 0}});
   PlayerInfo::Instance().InitDailyWord("RUN", 3600);
+  DailyLetterPickupManager::Instance().UpdateLetter();  // the spawner offers the letter the manager holds
   // The total passes 2^31; the draw sees every candidate's share.
   std::vector<int64_t> totals;
   m.draw = [&](int64_t total) {

@@ -10,6 +10,7 @@
 #include "progression/DailyWord.h"
 #include "progression/DailyWordAnswer.h"
 #include "progression/DailyWordSettings.h"
+#include "ui/UIScreenController.h"
 
 #include <gtest/gtest.h>
 
@@ -121,6 +122,23 @@ TEST_F(DailyWordNet, TwoDownloadsWithin120SecondsSendOneRequestEvenAfterAFailure
   EXPECT_EQ(daily->requestsSent(), 2);
   EXPECT_EQ(server.requests(), 2);
   EXPECT_EQ(PlayerInfo::Instance().dailyWord(), "TRAIN");
+}
+
+// Away while the word ran out (the day turned), the app asks for the day's
+// word on its return; a return with time left asks nothing.
+TEST_F(DailyWordNet, AWordThatRanOutWhileAwayIsFetchedOnTheReturn) {
+  RunUntilAnswered();
+  ASSERT_EQ(daily->requestsSent(), 1);
+  clock += minutes(30);
+  UIScreenController::OnApplicationResumed.Raise();
+  EXPECT_EQ(daily->requestsSent(), 1);
+  clock += hours(20);
+  ASSERT_LE(PlayerInfo::Instance().dailyWordTimeLeft(), 0.0);
+  UIScreenController::OnApplicationResumed.Raise();
+  EXPECT_EQ(daily->requestsSent(), 2);
+  RunUntilAnswered();
+  EXPECT_EQ(PlayerInfo::Instance().dailyWordTimeLeft(), 3600.0);
+  EXPECT_EQ(DailyLetterPickupManager::Instance().letter, 'T');
 }
 
 TEST_F(DailyWordNet, APlainHttpAddressOffThisMachineIsNeverAsked) {

@@ -3,13 +3,23 @@
 #include "PlayFixture.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/Widget.h"
+#include "engine/ui/TouchArea.h"
 #include "progression/FreeRewardManager.h"
+#include "progression/FreeUpgradeOffer.h"
+#include "progression/TasksManager.h"
 #include "services/LocalAdProvider.h"
 #include "ui/AdOverlay.h"
+#include "ui/CharacterScreen.h"
 #include "ui/FrontScreen.h"
 #include "ui/GameOverScreen.h"
 #include "ui/IngameScreen.h"
+#include "ui/NotEnoughCurrencyPopup.h"
+#include "ui/QuickCoinsPopup.h"
 #include "ui/SaveMePopup.h"
+#include "ui/TaskPopup.h"
+#include "ui/UpgradeScreen.h"
+#include "ui/WatchVideoPopup.h"
+#include "ui/WeeklyPopUp.h"
 
 using namespace ui_test;
 using ads::ScriptedAdProvider;
@@ -56,6 +66,8 @@ struct Caller {
   std::function<int(PlayScene&)> paid;  // payouts so far
   const char* screen = nullptr;  // its button, which waits while the advertisement shows
   const char* button = nullptr;
+  // A button no name finds alone (one row among many): the touch itself.
+  std::function<engine::ui::TouchArea*(PlayScene&)> touch = nullptr;
 };
 
 // The free-reward popup shown since the caller was reached: the main screen's rewards.
@@ -75,8 +87,28 @@ void CountPopups(PlayScene& s) {
 }
 int PopupsShown(PlayScene&, const char*) { return RewardPopups().shown; }
 
+engine::ui::TouchArea* UpgradeWatchButton(PlayScene& s) {
+  auto* shop = s.ui->GetScreen<UpgradeScreen>("UpgradesUI_shop");
+  UpgradeHelper* row = shop ? shop->Row(FreeUpgradeOffer::Instance().currentWatchType) : nullptr;
+  engine::Transform* t = row ? row->transform()->FindDeep("WatchButton") : nullptr;
+  return t ? t->gameObject()->GetComponent<engine::ui::TouchArea>() : nullptr;
+}
+
+// The not-enough-currency popup over the menu, about coins or gems.
+void ShortOf(PlayScene& s, NotEnoughCurrencyPopup::Currency currency) {
+  CountPopups(s);
+  NotEnoughCurrencyPopup::Offer(currency);
+  s.Frame();
+  ASSERT_EQ(s.Popup(), "NotEnoughCurrencyPopup");
+}
+void WatchForCurrency(PlayScene& s) {
+  s.Tap("NotEnoughCurrencyPopup", "WatchButton");
+  s.ui->GetScreen<NotEnoughCurrencyPopup>("NotEnoughCurrencyPopup")->WatchClicked();
+}
+
 std::vector<Caller> Callers() {
   static int coinsAtReach = 0;
+  static Characters::CharacterType freeRunner{};
   return {
       {"save-me watch-video button",
        {Kind::Interstitial, Kind::RewardedVideo},
@@ -138,6 +170,127 @@ std::vector<Caller> Callers() {
                                                          nullptr);
        },
        [](PlayScene& s) { return (s.profile().amountOfCoins() - coinsAtReach) / 200; }},
+      {"mission skip button",
+       {Kind::Interstitial, Kind::RewardedVideo},
+       [](PlayScene& s) {
+         s.ui->QueuePopup("Task_popup");
+         auto* popup = s.ui->GetScreen<TaskPopup>("Task_popup");
+         ASSERT_NE(popup, nullptr);
+         // A day of its own draws the offer again: the first mission's skip.
+         popup->today = [] { return std::string("2026-03-02"); };
+         popup->skipDraw = [] { return 10; };
+         s.ui->ClosePopup("Task_popup");
+         s.ui->QueuePopup("Task_popup");
+         ASSERT_TRUE(popup->skipShown(0));
+       },
+       [](PlayScene& s) {
+         s.Tap("Task_popup", "skip1");
+         s.ui->GetScreen<TaskPopup>("Task_popup")->OnClickSkip(0);
+       },
+       [](PlayScene&) { return TasksManager::Instance().GetTaskInfo(0).complete ? 1 : 0; },
+       "Task_popup",
+       "skip1"},
+      {"weekly tasks refresh",
+       {Kind::Interstitial, Kind::RewardedVideo},
+       [](PlayScene& s) {
+         ASSERT_TRUE(s.Tap("FrontUI", "WeeklyButton"));
+         ASSERT_EQ(s.Popup(), "WeeklyPopUp");
+         ASSERT_TRUE(s.CanTap("WeeklyPopUp", "RefreshButton"));
+       },
+       [](PlayScene& s) {
+         s.Tap("WeeklyPopUp", "RefreshButton");
+         s.ui->GetScreen<WeeklyPopUp>("WeeklyPopUp")->OnClickRefresh();
+       },
+       [](PlayScene& s) { return s.e.prefs().GetInt("WeeklyReClick", 0); },
+       "WeeklyPopUp",
+       "RefreshButton"},
+      {"character select by video",
+       {Kind::Interstitial, Kind::RewardedVideo},
+       [](PlayScene& s) {
+         ASSERT_TRUE(s.Tap("FrontUI", "CharactersButton"));
+         ASSERT_TRUE(s.Tap("CharacterScreen", "NextButton"));
+         auto* screen = s.ui->GetScreen<CharacterScreen>("CharacterScreen");
+         ASSERT_EQ(screen->state(), CharacterScreen::State::freeWatch);
+         freeRunner = screen->shownCharacter();
+       },
+       [](PlayScene& s) {
+         s.Tap("CharacterScreen", "ActionButton");
+         s.ui->GetScreen<CharacterScreen>("CharacterScreen")->ActionClicked();
+       },
+       [](PlayScene& s) { return s.profile().IsCollectionComplete(freeRunner) ? 1 : 0; },
+       "CharacterScreen",
+       "ActionButton"},
+      {"coin box free coins",
+       {Kind::RewardedVideo, Kind::Interstitial},
+       [](PlayScene& s) {
+         CountPopups(s);
+         s.ui->QueuePopup("CoinsUI_quick");
+         s.Frame();
+         ASSERT_EQ(s.Popup(), "CoinsUI_quick");
+       },
+       [](PlayScene& s) {
+         s.Tap("CoinsUI_quick", "CoinBoxButton");
+         s.ui->GetScreen<QuickCoinsPopup>("CoinsUI_quick")->CoinBoxClicked();
+       },
+       [](PlayScene& s) { return PopupsShown(s, "GetFreeRewardPopup"); },
+       "CoinsUI_quick",
+       "CoinBoxButton"},
+      {"upgrade row by video",
+       {Kind::RewardedVideo, Kind::Interstitial},
+       [](PlayScene& s) {
+         FreeUpgradeOffer::Instance().today = [] { return std::string("2026-12-25"); };
+         ASSERT_TRUE(s.Tap("FrontUI", "ShopButton"));
+         ASSERT_TRUE(FreeUpgradeOffer::Instance().canWatch);
+         ASSERT_NE(UpgradeWatchButton(s), nullptr);
+       },
+       [](PlayScene& s) {
+         auto* watch = UpgradeWatchButton(s)->gameObject()->GetComponent<BuyButtonIngame>();
+         watch->OnClick();
+         watch->OnClick();
+       },
+       [](PlayScene& s) { return s.profile().GetCurrentTier(FreeUpgradeOffer::Instance().currentWatchType); },
+       nullptr,
+       nullptr,
+       UpgradeWatchButton},
+      {"not-enough-currency free coins",
+       {Kind::Interstitial},
+       [](PlayScene& s) { ShortOf(s, NotEnoughCurrencyPopup::Currency::coins); },
+       WatchForCurrency,
+       [](PlayScene& s) { return PopupsShown(s, "GetFreeRewardPopup"); },
+       "NotEnoughCurrencyPopup",
+       "WatchButton"},
+      {"watch-video popup",
+       {Kind::Interstitial, Kind::RewardedVideo},
+       [](PlayScene& s) {
+         CountPopups(s);
+         s.ui->QueuePopup("WatchVideoPopup");
+         s.Frame();
+         ASSERT_EQ(s.Popup(), "WatchVideoPopup");
+       },
+       [](PlayScene& s) {
+         s.Tap("WatchVideoPopup", "WatchButton");
+         s.ui->GetScreen<WatchVideoPopup>("WatchVideoPopup")->WatchClicked();
+       },
+       [](PlayScene& s) { return PopupsShown(s, "GetFreeRewardPopup"); },
+       "WatchVideoPopup",
+       "WatchButton"},
+      {"mission popup's second opening, free gems",
+       {Kind::Interstitial},
+       [](PlayScene& s) {
+         s.ui->QueuePopup("Task_popup");
+         s.ui->ClosePopup("Task_popup");
+         ASSERT_EQ(s.Popup(), "");
+         CountPopups(s);
+       },
+       [](PlayScene& s) { s.ui->QueuePopup("Task_popup"); },
+       [](PlayScene& s) { return PopupsShown(s, "GetFreeRewardPopup"); }},
+      {"free gems button (short of gems)",
+       {Kind::Interstitial},
+       [](PlayScene& s) { ShortOf(s, NotEnoughCurrencyPopup::Currency::gems); },
+       WatchForCurrency,
+       [](PlayScene& s) { return PopupsShown(s, "GetFreeRewardPopup"); },
+       "NotEnoughCurrencyPopup",
+       "WatchButton"},
   };
 }
 
@@ -160,6 +313,9 @@ TEST(AdRewardCallers, ShowTheFirstLoadedOfTheirOrderAndPayOnce) {
       bool waiting = script->showing();
       if (waiting && c.button) {
         EXPECT_FALSE(s.CanTap(c.screen, c.button)) << "the button waits while the advertisement shows";
+      }
+      if (waiting && c.touch) {
+        EXPECT_FALSE(c.touch(s)->interactable) << "the button waits while the advertisement shows";
       }
       s.Seconds(1.5);
 

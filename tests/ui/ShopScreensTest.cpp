@@ -87,6 +87,12 @@ TEST(ShopsSaved, TheSecondRunnerIsFreeForAVideoWatchedToItsEnd) {
   ASSERT_TRUE(saved.Tap("CharacterScreen", "NextButton"));
   ASSERT_EQ(screen->state(), CharacterScreen::State::freeWatch);
   C maple = screen->shownCharacter();
+  // Only a video on offer: an interstitial, which comes first, pays on its close.
+  auto videoOnly = std::make_unique<ads::ScriptedAdProvider>();
+  videoOnly->fillInterstitial = false;
+  saved.adScript = videoOnly.get();
+  saved.ads().UseProvider(std::move(videoOnly));
+  saved.ads().Start();
   saved.adScript->showResult = ads::ScriptedAdProvider::ShowResult::ClosedEarly;
   ASSERT_TRUE(saved.Tap("CharacterScreen", "ActionButton"));
   EXPECT_FALSE(saved.profile().IsCollectionComplete(maple)) << "a video skipped gives nothing";
