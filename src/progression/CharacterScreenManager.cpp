@@ -1,5 +1,6 @@
 #include "progression/CharacterScreenManager.h"
 
+#include "character/CharacterAudio.h"
 #include "common/SingleInstance.h"
 #include "engine/Log.h"
 #include "profile/PlayerInfo.h"
@@ -44,6 +45,8 @@ void CharacterScreenManager::SelectCharacter(CharacterType charType, int themeIn
   profile.SetCurrentCharacter(static_cast<int>(charType));
   profile.SetCurrentThemeIndex(themeIndex);
   profile.SetLastSelectedTheme(charType, themeIndex);
+  if (CharacterAudio* audio = CharacterAudio::Instance())
+    audio->FollowCharacter(static_cast<CharacterType>(profile.currentCharacter()));
   _onCharacterSelected.Raise();
 }
 
