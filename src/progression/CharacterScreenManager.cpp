@@ -6,6 +6,7 @@
 #include "profile/PlayerInfo.h"
 #include "progression/CharacterThemes.h"
 #include "progression/PurchaseHandler.h"
+#include "ui/UIScreenController.h"
 
 #include <algorithm>
 
@@ -64,6 +65,8 @@ void CharacterScreenManager::CharacterPurchaseSuccessful(CharacterType purchased
   _purchaseInProgress = false;
   OnCharacterUnlocked(purchasedCharacter, themeIndex);
   OnUnlocked.Raise(purchasedCharacter, themeIndex);
+  if (UIScreenController* ui = UIScreenController::Instance())
+    ui->ShowUnlockAnimationForCharacter(purchasedCharacter, themeIndex);
   PlayerInfo::Instance().SaveIfDirty();
 }
 

@@ -23,6 +23,7 @@ namespace free_rewards {
 inline constexpr FreeRewardOffer kMainScreenCoins{FreeRewardType::viewcoins, 100, WatchFreeViewSystem::gift, true};
 inline constexpr FreeRewardOffer kMainScreenGems{FreeRewardType::viewkeys, 8, WatchFreeViewSystem::freeGems, false, true};
 inline constexpr FreeRewardOffer kCoinBox{FreeRewardType::viewcoins, 300, WatchFreeViewSystem::coinBox, true};
+inline constexpr FreeRewardOffer kWatchVideoPopup{FreeRewardType::viewcoins, 200, -1, true};
 inline constexpr FreeRewardOffer kNotEnoughCoins{FreeRewardType::viewcoins, 300, -1, false};
 inline constexpr FreeRewardOffer kNotEnoughGems{FreeRewardType::viewkeys, 2, WatchFreeViewSystem::freeGems, false};
 }  // namespace free_rewards

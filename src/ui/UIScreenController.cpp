@@ -19,6 +19,7 @@
 #include "run/SaveMeManager.h"
 #include "services/Ads_Manager.h"
 #include "ui/BackBtn.h"
+#include "ui/CharacterScreen.h"
 #include "ui/GameOverScreen.h"
 #include "ui/HelmScreen.h"
 #include "ui/IngameScreen.h"
@@ -28,6 +29,7 @@
 #include "ui/UIButtonChangeScreen.h"
 #include "ui/UISliderInController.h"
 #include "ui/UiComponents.h"
+#include "ui/WatchVideoPopup.h"
 
 #include <algorithm>
 
@@ -270,6 +272,11 @@ void UIScreenController::EnableBackButton(const std::string& name, bool enable) 
 
 bool UIScreenController::CheckNetwork() const { return Ads_Manager::Instance().IsInternetConnection(); }
 
+void UIScreenController::ShowUnlockAnimationForCharacter(Characters::CharacterType character, int theme) {
+  if (GetTopScreenName() != "CharacterScreen") return;
+  if (auto* screen = GetScreen<CharacterScreen>("CharacterScreen")) screen->ShowUnlockAnimation(character, theme);
+}
+
 void UIScreenController::SpawnCollectText(const engine::Vec3& position, const std::string& text) {
   engine::Camera* cam = engine::Camera::main(engine());
   if (!cam || !overlayLayer_) return;
@@ -477,6 +484,8 @@ void UIScreenController::GameOverTriggered() {
 void UIScreenController::GoToMainMenuFromGame(engine::GameObject* /*sender*/) {
   LeaveRun();
   ActivateScreen("FrontUI");
+  // Back from a run is when a player is most likely to take coins for a video.
+  WatchVideoPopup::OfferIfDue();
 }
 
 void UIScreenController::LeaveRun() {

@@ -17,6 +17,7 @@
 #include "ui/PauseScreen.h"
 #include "ui/PowerupTimersHud.h"
 #include "ui/QuickCoinsPopup.h"
+#include "ui/WatchVideoPopup.h"
 #include "ui/RankScreen.h"
 #include "ui/RatingPopup.h"
 #include "ui/UIBaseScreen.h"
@@ -208,6 +209,7 @@ void RegisterUiComponents() {
   Add<UpgradeScreen>("UpgradeScreen");
   Add<NotEnoughCurrencyPopup>("NotEnoughCurrencyPopup");
   Add<QuickCoinsPopup>("QuickCoinsPopup");
+  Add<WatchVideoPopup>("WatchVideoPopup");
   Add<RatingPopup>("RatingPopup", [](engine::GameObject& go, Fields& f) {
     std::string address = "market://details?id=com.timberline.dash";
     if (!f.Text("storeAddress", address)) return false;
