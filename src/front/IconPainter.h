@@ -39,7 +39,8 @@ class IconAtlas {
   IconAtlas(const IconAtlas&) = delete;
   IconAtlas& operator=(const IconAtlas&) = delete;
   void PaintAhead();
-  // Waits for PaintAhead; Get does so itself.
+  // Waits for PaintAhead; Get does so itself, and pixels() and version()
+  // are only read after it.
   void FinishPainting();
   struct Cell {
     bool known = false;  // false: no icon for the name
