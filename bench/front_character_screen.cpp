@@ -8,6 +8,7 @@
 
 #include "app/Options.h"
 #include "app/PlayScene.h"
+#include "app/StartupPrep.h"
 #include "common/Strings.h"
 #include "engine/Engine.h"
 #include "front/GlRenderer.h"
@@ -32,11 +33,15 @@ struct Rig {
   bool ok = false;
   Rig() {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    renderer.PaintAhead();
     if (!window.Open("bench", 1280, 720, true, error)) return;
     e.screen().width = 1280;
     e.screen().height = 720;
     e.Service<common::Strings>().Load(e.resources(), "English");
+    // Prepared as the game prepares it, so the figures are a player's.
+    app::BeginPreparing(e);
     app::BuildPlayScene(e, app::Options{});
+    app::FinishPreparing(e);
     e.Frame(1.0 / 60);
     ok = renderer.Init(e, error);
   }
@@ -59,7 +64,14 @@ void CharacterScreenOpen(benchmark::State& state) {
   auto first = std::chrono::steady_clock::now();
   ui->PushScreen("CharacterScreen");
   state.counters["firstBuild_us"] = Micros(std::chrono::steady_clock::now() - first);
-  rig.DrawnFrame();
+  auto t1 = std::chrono::steady_clock::now();
+  rig.e.Frame(1.0 / 60);
+  auto t2 = std::chrono::steady_clock::now();
+  rig.renderer.Gather(rig.e, 1280, 720);
+  auto t3 = std::chrono::steady_clock::now();
+  // Split, so a slow first opening says whether the game or the drawing pays.
+  state.counters["firstGameFrame_us"] = Micros(t2 - t1);
+  state.counters["firstGather_us"] = Micros(t3 - t2);
   state.counters["firstOpen_us"] = Micros(std::chrono::steady_clock::now() - first);
   ui->BackToPrevious();
   rig.DrawnFrame();

@@ -2,9 +2,8 @@
 
 #include "app/PlayScene.h"
 #include "app/RunSummary.h"
+#include "app/StartupPrep.h"
 #include "common/SingleInstance.h"
-#include "engine/ui/Font.h"
-#include "engine/ui/Template.h"
 #include "profile/PlayerInfo.h"
 
 #include <algorithm>
@@ -13,7 +12,6 @@
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
-#include <set>
 
 namespace app {
 
@@ -65,23 +63,13 @@ bool GameApp::Init() {
   if (!strings.Load(engine_->resources(), "English")) {
     engine::Log::Error("The English string table is missing; texts show their keys.");
   }
-  // Work that needs no scene runs beside the scene's building: reading the
-  // screens' templates and baking the glyphs the texts use, so the first
-  // frames neither parse nor bake.
-  engine::ui::Templates::ReadAhead(*engine_, "Prefabs");
-  std::set<uint32_t> glyphs;
-  for (uint32_t c = 32; c < 127; ++c) glyphs.insert(c);
-  for (const std::string& text : strings.texts())
-    for (uint32_t c : engine::ui::DecodeUtf8(text))
-      if (c >= 32) glyphs.insert(c);
-  engine_->Service<engine::ui::FontLibrary>().BakeAhead(*engine_, {glyphs.begin(), glyphs.end()});
+  BeginPreparing(*engine_);
   // The profile loads before the scene so everything built next finds it; it
   // saves itself when the application quits.
   // A frame never waits for a disk: the session's saves go to the writer thread.
   PlayerInfo::Instance().SaveOffFrame(&engine_->writer());
   BuildPlayScene(*engine_, options_);
-  engine::ui::Templates::FinishReadingAhead(*engine_);
-  engine_->Service<engine::ui::FontLibrary>().FinishBaking();
+  FinishPreparing(*engine_);
   return true;
 }
 

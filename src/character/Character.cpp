@@ -2,9 +2,9 @@
 // centre line each frame.
 #include "character/Character.h"
 
-#include "character/CharacterLook.h"
-
+#include "character/CharacterAudio.h"
 #include "character/CharacterColliderTrigger.h"
+#include "character/CharacterLook.h"
 #include "character/CharacterRendering.h"
 #include "character/GameCamera.h"
 #include "character/Layers.h"
@@ -58,6 +58,7 @@ constexpr ClipEntry kClips[] = {
     {"fly", 1.0f, true},         {"death_fall", 1.2f, false}, {"death_water", 1.2f, false},
     {"death_mine", 1.2f, false}, {"death_fire", 1.0f, false}, {"death_train", 1.0f, false},
     {"death_one", 1.0f, false},  {"death_two", 1.0f, false},  {"death_three", 1.0f, false},
+    {"celebrate", 2.2f, false},
 };
 
 // Bell(t): 0 at both ends of a lane change, 1 halfway.
@@ -360,6 +361,11 @@ Running* Character::RunningState() const {
 bool Character::IsRunningOnGround() const {
   Running* r = RunningState();
   return !r || r->currentRunPosition == Running::RunPosition::ground;
+}
+
+bool Character::IsFemale() const {
+  const auto* audio = gameObject()->GetComponent<CharacterAudio>();
+  return audio && audio->IsFemale();
 }
 
 bool Character::IsAboveGround() const { return transform()->position().y > 20.0f; }

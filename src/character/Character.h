@@ -269,8 +269,8 @@ class Character : public engine::Component {
   // The point on the centre line at the runner's distance; the camera takes the path height from it.
   const engine::Vec3& CurrentPosition() const { return currentPosition; }
   const engine::Vec3& CurrentDirection() const { return currentDirection; }
-  // The die sound depends on it; the figure is not female.
-  bool IsFemale() const { return false; }
+  // The die sound depends on it: the voice set of the character played.
+  bool IsFemale() const;
   float TrackSpacing() const;
 
  private:

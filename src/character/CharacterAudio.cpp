@@ -10,6 +10,7 @@
 #include "pickups/Flypack.h"
 #include "pickups/Shield.h"
 #include "pickups/Tramcar.h"
+#include "profile/PlayerInfo.h"
 #include "run/Game.h"
 
 #include <algorithm>
@@ -31,6 +32,24 @@ constexpr std::array<LoopSetting, CharacterAudio::kLoops> kLoopSettings{
     LoopSetting{clips::tramcarLoop, 0.4f}};
 
 }  // namespace
+
+float CharacterAudio::VoicePitch(CharacterSex sex) {
+  // A lighter voice moves a little higher, enough to be told apart by ear.
+  switch (sex) {
+    case CharacterSex::male: return 1.0f;
+    case CharacterSex::female: return 1.12f;
+  }
+  return 1.0f;
+}
+
+CharacterAudio::CharacterSex CharacterAudio::SexOf(Characters::CharacterType character) {
+  const Characters::Model* model = Characters::Instance().Find(character);
+  return model && model->sex == static_cast<int>(CharacterSex::female) ? CharacterSex::female : CharacterSex::male;
+}
+
+void CharacterAudio::FollowProfile() {
+  FollowCharacter(static_cast<Characters::CharacterType>(PlayerInfo::Instance().currentCharacter()));
+}
 
 CharacterAudio* CharacterAudio::Instance() {
   engine::Engine* e = engine::Engine::CurrentOrNull();
@@ -57,19 +76,22 @@ void CharacterAudio::Listen() {
   if (!game_) game_ = Game::Instance();
   if (!character_) return;
   listening_ = true;
+  FollowProfile();
+  // A run is played with the profile's character, even one only tried.
+  listeners += Game::OnGameStarted.Add([this] { FollowProfile(); });
   listeners += character_->OnJump.Add([this] {
-    if (InRun()) PlayOneShot(clips::jump, jumpVolume, VariedPitch(0.96f, 1.04f));
+    if (InRun()) PlayVoiced(clips::jump, jumpVolume, VariedPitch(0.96f, 1.04f));
   });
   listeners += character_->OnRoll.Add([this] {
-    if (InRun()) PlayOneShot(clips::roll, rollVolume, VariedPitch(0.95f, 1.05f));
+    if (InRun()) PlayVoiced(clips::roll, rollVolume, VariedPitch(0.95f, 1.05f));
   });
   // A touch higher to the right: the two directions are told apart by ear.
   listeners += character_->OnChangeTrack.Add([this](Character::OnChangeTrackDirection d) {
     if (InRun())
-      PlayOneShot(clips::laneChange, laneChangeVolume, d == Character::OnChangeTrackDirection::Right ? 1.06f : 0.94f);
+      PlayVoiced(clips::laneChange, laneChangeVolume, d == Character::OnChangeTrackDirection::Right ? 1.06f : 0.94f);
   });
   listeners += character_->OnTurn.Add([this](bool left) {
-    if (InRun()) PlayOneShot(clips::turn, turnVolume, left ? 0.95f : 1.05f);
+    if (InRun()) PlayVoiced(clips::turn, turnVolume, left ? 0.95f : 1.05f);
   });
   listeners += character_->IsGrounded.OnChange.Add([this](bool grounded) {
     if (!grounded) leftGroundAt_ = Now();
@@ -79,7 +101,7 @@ void CharacterAudio::Listen() {
     leftGroundAt_ = -1.0f;
     if (!InRun() || air < minAirTimeForLanding) return;
     // The longer the fall, the harder the feet come down.
-    PlayOneShot(clips::landing, landingVolume * std::min(1.0f, 0.5f + air), VariedPitch(0.95f, 1.05f));
+    PlayVoiced(clips::landing, landingVolume * std::min(1.0f, 0.5f + air), VariedPitch(0.95f, 1.05f));
   });
   GameStats& stats = GameStats::Instance();
   lastGems_ = stats.gems();

@@ -3,9 +3,14 @@
 // and the hum of those that last (shield, magnet, jetpack, car). It only listens: to the runner's events, to the run
 // statistics and to the power-up states, and plays through the engine's
 // audio state, so a headless run hears exactly what a speaker would.
+//
+// The runner's voice follows the character played: the catalogue's sex picks
+// the voice set, how high its moves sound and (through the runner's
+// IsFemale) which of the game's two crashes it cries out with.
 #pragma once
 
 #include "engine/Component.h"
+#include "progression/Characters.h"
 #include "run/GameStats.h"
 
 #include <array>
@@ -27,8 +32,20 @@ class CharacterAudio : public engine::Component {
   enum class Loop { Shield = 0, Magnet = 1, Flypack = 2, Tramcar = 3 };
   static constexpr int kLoops = 4;
 
+  // The catalogue's "sex" values; any other value speaks with the first set.
+  enum class CharacterSex { male = 0, female = 1 };
+  // Scales the pitch of the moves' sounds.
+  static float VoicePitch(CharacterSex sex);
+  static CharacterSex SexOf(Characters::CharacterType character);
+
   CharacterAudio() { SetTicks(true, false); }
   static CharacterAudio* Instance();
+
+  // The voice set in use; selecting a character sets it, and every run
+  // takes it from the character the run is played with (a one-run try too).
+  CharacterSex characterSex = CharacterSex::male;
+  void FollowCharacter(Characters::CharacterType character) { characterSex = SexOf(character); }
+  bool IsFemale() const { return characterSex == CharacterSex::female; }
 
   // Volumes (scene data).
   float jumpVolume = 0.7f;
@@ -50,6 +67,8 @@ class CharacterAudio : public engine::Component {
  private:
   void Listen();
   void PlayOneShot(std::string_view clip, float volume, float pitch = 1.0f);
+  void PlayVoiced(std::string_view clip, float volume, float pitch) { PlayOneShot(clip, volume, pitch * VoicePitch(characterSex)); }
+  void FollowProfile();
   bool InRun() const;
   void FollowPowerups();
   void FollowLoops();

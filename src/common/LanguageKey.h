@@ -204,6 +204,10 @@ namespace common {
   X(FreeUpgrade) \
   X(HelmDescription) \
   X(OutfitNeedsRunner) \
+  X(CharacterUnlocked) \
+  X(OutfitUnlocked) \
+  X(WatchVideoTitle) \
+  X(WatchVideoText) \
   X(RewardCoins)                \
   X(RewardGems)                 \
   X(RewardPowerup)              \

@@ -125,6 +125,7 @@ FigureMotion MotionForClip(const std::string& clipName) {
   if (Has(n, "land")) return FigureMotion::Land;
   if (Has(n, "fly") || Has(n, "jetpack")) return FigureMotion::Fly;
   if (Has(n, "hang")) return FigureMotion::Hang;
+  if (Has(n, "celebrate") || Has(n, "cheer")) return FigureMotion::Cheer;
   if (Has(n, "left")) return FigureMotion::DodgeLeft;
   if (Has(n, "right")) return FigureMotion::DodgeRight;
   if (Has(n, "run") || Has(n, "sprint")) return FigureMotion::Run;
@@ -225,6 +226,22 @@ FigurePose PoseFor(FigureMotion motion, float t) {
       f.hipPitch[0] = 10.0f * std::sin(kTau * loopT);
       f.hipPitch[1] = -10.0f * std::sin(kTau * loopT);
       break;
+    case FigureMotion::Cheer: {
+      // Two hops with both arms up, waving, settling back to stand at the end.
+      const float settle = std::min(1.0f, 5.0f * (1.0f - once));
+      const float hop = std::abs(std::sin(kTau * once));
+      f.rootOffset.y = 0.09f * hop * settle;
+      f.hipPitch[0] = f.hipPitch[1] = 30.0f * (1.0f - hop) * settle;
+      f.knee[0] = f.knee[1] = 55.0f * (1.0f - hop) * settle;
+      f.rootPitch = 8.0f * (1.0f - hop) * settle;
+      const float wave = std::sin(kTau * 3.0f * once);
+      f.shoulderPitch[0] = f.shoulderPitch[1] = 165.0f * settle;
+      f.shoulderRoll[0] = (25.0f + 15.0f * wave) * settle;
+      f.shoulderRoll[1] = (25.0f - 15.0f * wave) * settle;
+      f.elbow[0] = f.elbow[1] = 15.0f * settle;
+      f.headPitch = -12.0f * settle;
+      break;
+    }
   }
   return f;
 }

@@ -24,6 +24,7 @@ struct Front {
   bool Open(app::GameApp& game, bool hidden) {
     std::string error;
     const app::Options& o = game.options();
+    renderer.PaintAhead();
     if (!window.Open("Timberline Dash", o.width, o.height, hidden, error)) {
       std::fprintf(stderr, "runner: no window: %s\n", error.c_str());
       return false;

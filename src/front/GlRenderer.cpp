@@ -14,6 +14,9 @@ bool GlRenderer::Init(engine::Engine& engine, std::string& error) {
 }
 
 void GlRenderer::Gather(engine::Engine& engine, int width, int height) {
+  // The sheet is the painting thread's until it is done; the submit reads it
+  // even on a frame that asks for no icon.
+  ui_.icons.FinishPainting();
   float now = engine.time().realtimeSinceStartup();
   BuildSceneFrame(engine, width, height, now, scene_);
   BuildUiFrame(engine, width, height, ui_);

@@ -20,6 +20,9 @@ namespace front {
 class GlRenderer {
  public:
   bool Init(engine::Engine& engine, std::string& error);
+  // Paints the UI's icons on another thread (no GL needed, so before the
+  // window opens); the first frame takes them, waiting for any left.
+  void PaintAhead() { ui_.icons.PaintAhead(); }
   // Gather, then submit.
   void Draw(engine::Engine& engine, int width, int height);
   // The CPU half of Draw: reads the scene and the UI into frame lists.

@@ -322,16 +322,31 @@ const std::vector<std::pair<std::string, Painter>>& Painters() {
 
 }  // namespace
 
-bool PaintIcon(const std::string& spriteName, int size, std::vector<uint8_t>& rgba) {
+int IconPainterFor(const std::string& spriteName) {
   std::string n;
   for (char ch : spriteName) n += static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-  for (const auto& [word, paint] : Painters()) {
-    if (n.find(word) == std::string::npos) continue;
-    Canvas c(size, rgba);
-    paint(c);
-    return true;
-  }
-  return false;
+  const auto& painters = Painters();
+  for (size_t i = 0; i < painters.size(); ++i)
+    if (n.find(painters[i].first) != std::string::npos) return static_cast<int>(i);
+  return -1;
+}
+
+int IconPainterCount() { return static_cast<int>(Painters().size()); }
+
+namespace {
+
+void PaintWith(int painter, int size, std::vector<uint8_t>& rgba) {
+  Canvas c(size, rgba);
+  Painters()[static_cast<size_t>(painter)].second(c);
+}
+
+}  // namespace
+
+bool PaintIcon(const std::string& spriteName, int size, std::vector<uint8_t>& rgba) {
+  int painter = IconPainterFor(spriteName);
+  if (painter < 0) return false;
+  PaintWith(painter, size, rgba);
+  return true;
 }
 
 void PaintAppIcon(int size, std::vector<uint8_t>& rgba) {
@@ -352,18 +367,34 @@ void PaintAppIcon(int size, std::vector<uint8_t>& rgba) {
   Coin(c, 0.5f, 0.3f, 0.15f);
 }
 
-IconAtlas::IconAtlas() : pixels_(static_cast<size_t>(kSize) * kSize * 4, 0) {}
+IconAtlas::IconAtlas()
+    : pixels_(static_cast<size_t>(kSize) * kSize * 4, 0), byPainter_(static_cast<size_t>(IconPainterCount())) {}
 
-const IconAtlas::Cell& IconAtlas::Get(const std::string& name) {
-  auto it = cells_.find(name);
-  if (it != cells_.end()) return it->second;
+IconAtlas::~IconAtlas() { FinishPainting(); }
+
+void IconAtlas::PaintAhead() {
+  if (ahead_.joinable()) return;
+  // Only this thread touches the atlas until FinishPainting joins it.
+  ahead_ = std::thread([this] {
+    for (int i = 0; i < IconPainterCount(); ++i) Painted(i);
+  });
+}
+
+void IconAtlas::FinishPainting() {
+  if (ahead_.joinable()) ahead_.join();
+}
+
+const IconAtlas::Cell& IconAtlas::Painted(int painter) {
+  std::optional<Cell>& slot = byPainter_[static_cast<size_t>(painter)];
+  if (slot) return *slot;
   Cell cell;
   const int perRow = kSize / kCell;
-  std::vector<uint8_t> icon;
-  if (next_ < perRow * perRow && PaintIcon(name, kCell - 4, icon)) {
+  if (next_ < perRow * perRow) {
+    const int s = kCell - 4;
+    std::vector<uint8_t> icon;
+    PaintWith(painter, s, icon);
     int cx = (next_ % perRow) * kCell + 2, cy = (next_ / perRow) * kCell + 2;
     ++next_;
-    const int s = kCell - 4;
     for (int y = 0; y < s; ++y)
       std::copy_n(icon.begin() + static_cast<long>(y * s * 4), s * 4,
                   pixels_.begin() + static_cast<long>(((cy + y) * kSize + cx) * 4));
@@ -372,6 +403,16 @@ const IconAtlas::Cell& IconAtlas::Get(const std::string& name) {
             static_cast<float>(cy + s) * inv};
     ++version_;
   }
+  slot = cell;
+  return *slot;
+}
+
+const IconAtlas::Cell& IconAtlas::Get(const std::string& name) {
+  FinishPainting();
+  auto it = cells_.find(name);
+  if (it != cells_.end()) return it->second;
+  int painter = IconPainterFor(name);
+  Cell cell = painter < 0 ? Cell{} : Painted(painter);
   return cells_.emplace(name, cell).first->second;
 }
 

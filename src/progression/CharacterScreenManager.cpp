@@ -1,10 +1,12 @@
 #include "progression/CharacterScreenManager.h"
 
+#include "character/CharacterAudio.h"
 #include "common/SingleInstance.h"
 #include "engine/Log.h"
 #include "profile/PlayerInfo.h"
 #include "progression/CharacterThemes.h"
 #include "progression/PurchaseHandler.h"
+#include "ui/UIScreenController.h"
 
 #include <algorithm>
 
@@ -44,6 +46,8 @@ void CharacterScreenManager::SelectCharacter(CharacterType charType, int themeIn
   profile.SetCurrentCharacter(static_cast<int>(charType));
   profile.SetCurrentThemeIndex(themeIndex);
   profile.SetLastSelectedTheme(charType, themeIndex);
+  if (CharacterAudio* audio = CharacterAudio::Instance())
+    audio->FollowCharacter(static_cast<CharacterType>(profile.currentCharacter()));
   _onCharacterSelected.Raise();
 }
 
@@ -61,6 +65,8 @@ void CharacterScreenManager::CharacterPurchaseSuccessful(CharacterType purchased
   _purchaseInProgress = false;
   OnCharacterUnlocked(purchasedCharacter, themeIndex);
   OnUnlocked.Raise(purchasedCharacter, themeIndex);
+  if (UIScreenController* ui = UIScreenController::Instance())
+    ui->ShowUnlockAnimationForCharacter(purchasedCharacter, themeIndex);
   PlayerInfo::Instance().SaveIfDirty();
 }
 

@@ -1,13 +1,18 @@
 #include "ui/CharacterScreen.h"
 
+#include "character/Character.h"
 #include "character/CharacterLook.h"
+#include "common/SoundClips.h"
 #include "common/Strings.h"
+#include "engine/Animation.h"
+#include "engine/Audio.h"
 #include "engine/Engine.h"
 #include "engine/Transform.h"
 #include "engine/ui/Format.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/Sprite.h"
 #include "engine/ui/TouchArea.h"
+#include "engine/ui/Tween.h"
 #include "profile/PlayerInfo.h"
 #include "progression/CharacterScreenManager.h"
 #include "progression/CharacterThemes.h"
@@ -40,6 +45,8 @@ void CharacterScreen::Init() {
   actionButton_ = TouchNode("ActionButton");
   if (engine::Transform* a = Node("ActionButton")) action_ = a->Find("Label") ? a->Find("Label")->gameObject()->GetComponent<engine::ui::Label>() : nullptr;
   tryButton_ = Node("TryButton");
+  unlockBanner_ = Node("UnlockBanner");
+  SetNodeActive(unlockBanner_, false);
   if (actionButton_) listeners += actionButton_->onClick.Add([this] { ActionClicked(); });
   if (auto* b = TouchNode("TryButton")) listeners += b->onClick.Add([this] { TryClicked(); });
   if (auto* b = TouchNode("NextButton")) listeners += b->onClick.Add([this] { Next(); });
@@ -86,14 +93,63 @@ void CharacterScreen::Show() {
 
 void CharacterScreen::Hide() {
   showing_.Clear();
+  EndCelebration();
   stage_figure::Leave();
   UIBaseScreen::Hide();
 }
 
 void CharacterScreen::Update() {
   if (!isActive) return;
-  yaw_ = stage_figure::Turn(yaw_, engine().time().unscaledDeltaTime());
+  const float dt = engine().time().unscaledDeltaTime();
+  if (celebrating()) {
+    // The cheer is for the player: the turning waits, facing the camera.
+    celebrateLeft_ -= dt;
+    if (!celebrating()) EndCelebration();
+  } else {
+    yaw_ = stage_figure::Turn(yaw_, dt);
+  }
   stage_figure::FitLayout(*this);
+}
+
+void CharacterScreen::ShowUnlockAnimation(Characters::CharacterType character, int outfit) {
+  if (!isActive) return;
+  const auto& list = CharacterScreenManager::Instance().GetCharacterList();
+  auto it = std::find_if(list.begin(), list.end(), [character](const auto& entry) { return entry.first == character; });
+  if (it == list.end()) return;
+  int index = static_cast<int>(it - list.begin());
+  if (index != index_ || outfit != outfit_) ShowCharacter(index, outfit);
+  yaw_ = stage_figure::Turn(180.0f, 0.0f);
+  celebrateLeft_ = kCelebrateSeconds;
+  if (Character* runner = Character::Instance())
+    if (engine::Animation* anim = runner->characterModel) {
+      anim->Play("celebrate");
+      anim->PlayQueued("idle", 0.25f);
+    }
+  if (unlockBanner_) {
+    if (auto* title = unlockBanner_->FindDeep("Title"))
+      if (auto* l = title->gameObject()->GetComponent<engine::ui::Label>())
+        l->SetText(Text(outfit > 0 ? K::OutfitUnlocked : K::CharacterUnlocked));
+    if (auto* name = unlockBanner_->FindDeep("Name"))
+      if (auto* l = name->gameObject()->GetComponent<engine::ui::Label>()) {
+        const CharacterTheme* theme = CharacterThemes::Instance().GetThemeForCharacter(character, outfit);
+        l->SetText(Text(theme ? theme->title : it->second.name));
+      }
+    unlockBanner_->gameObject()->SetActive(true);
+    // From the start, for a second unlock too.
+    for (engine::ui::Tween* tw : unlockBanner_->gameObject()->GetComponentsInChildren<engine::ui::Tween>(true))
+      tw->PlayForward();
+  }
+  engine().audio().QueueOneShot(std::string(common::clips::fanfare), 0.8f, 1.0f);
+}
+
+void CharacterScreen::EndCelebration() {
+  const bool was = celebrating() || (unlockBanner_ && unlockBanner_->gameObject()->activeSelf());
+  celebrateLeft_ = 0.0f;
+  SetNodeActive(unlockBanner_, false);
+  if (!was) return;
+  if (Character* runner = Character::Instance())
+    if (engine::Animation* anim = runner->characterModel)
+      if (anim->IsPlaying("celebrate")) anim->Play("idle");
 }
 
 Characters::CharacterType CharacterScreen::shownCharacter() const {

@@ -1,7 +1,8 @@
 // The character screen ("CharacterScreen"): the runners in list order on
 // the menu stage, the shown one turning in the outfit picked below it. The
 // action button buys, selects or explains the lock; an unowned runner may be
-// tried for one run.
+// tried for one run. A runner or outfit just unlocked cheers on the stage
+// under a short banner.
 #pragma once
 
 #include "engine/Event.h"
@@ -42,16 +43,23 @@ class CharacterScreen : public UIBaseScreen {
   int shownIndex() const { return index_; }
   int shownOutfit() const { return outfit_; }
   Characters::CharacterType shownCharacter() const;
+  // The unlock's cheer and banner; the figure faces the player while it lasts.
+  void ShowUnlockAnimation(Characters::CharacterType character, int outfit);
+  bool celebrating() const { return celebrateLeft_ > 0.0f; }
+  static constexpr float kCelebrateSeconds = 2.6f;
   float previewYaw() const { return yaw_; }
   void SetPreviewYaw(float degrees) { yaw_ = degrees; }
 
  private:
   void Step(int delta);
   void Refresh();
+  void EndCelebration();
 
   int index_ = 0;
   int outfit_ = 0;
   float yaw_ = 180.0f;  // facing the camera
+  float celebrateLeft_ = 0.0f;
+  engine::Transform* unlockBanner_ = nullptr;
   State state_ = State::select;
   engine::SubscriptionSet showing_;
   engine::ui::Label* name_ = nullptr;

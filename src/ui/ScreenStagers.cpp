@@ -6,6 +6,7 @@
 #include "profile/PlayerInfo.h"
 #include "progression/AchievesManager.h"
 #include "progression/FreeRewardManager.h"
+#include "progression/PurchaseHandler.h"
 #include "progression/RewardManager.h"
 #include "progression/TasksManager.h"
 #include "ui/CelebrationPopup.h"
@@ -207,6 +208,19 @@ std::vector<std::pair<std::string, Body>>& Table() {
          }
          return true;
        }},
+      {"CharacterScreen/unlock",
+       [](Stage& s) {
+         // A runner just bought, cheering; best taken some 40 frames in.
+         if (!s.ui->PushScreen("CharacterScreen")) return false;
+         auto* screen = s.ui->GetScreen<CharacterScreen>("CharacterScreen");
+         if (!screen) return false;
+         screen->ShowCharacter(3, 0);
+         if (screen->state() != CharacterScreen::State::buy) return false;
+         PlayerInfo& profile = PlayerInfo::Instance();
+         profile.SetAmountOfCoins(profile.amountOfCoins() + PurchaseHandler::CharacterPrice(screen->shownCharacter(), 0).amount);
+         screen->ActionClicked();
+         return screen->celebrating();
+       }},
       {"HelmScreen", [](Stage& s) { return s.ui->PushScreen("HelmScreen"); }},
       {"UpgradesUI_shop", [](Stage& s) { return s.ui->PushScreen("UpgradesUI_shop"); }},
       {"NotEnoughCurrencyPopup",
@@ -220,6 +234,11 @@ std::vector<std::pair<std::string, Body>>& Table() {
          s.ui->QueuePopup("CoinsUI_quick");
          return s.ui->GetCurrentPopupName() == "CoinsUI_quick";
         }},
+      {"WatchVideoPopup",
+       [](Stage& s) {
+         s.ui->QueuePopup("WatchVideoPopup");
+         return s.ui->GetCurrentPopupName() == "WatchVideoPopup";
+       }},
       {"QuitPopup",
        [](Stage& s) {
          s.ui->QueuePopup("QuitPopup");

@@ -19,6 +19,7 @@
 #include "run/SaveMeManager.h"
 #include "services/Ads_Manager.h"
 #include "ui/BackBtn.h"
+#include "ui/CharacterScreen.h"
 #include "ui/GameOverScreen.h"
 #include "ui/HelmScreen.h"
 #include "ui/IngameScreen.h"
@@ -156,7 +157,6 @@ bool UIScreenController::PushScreen(const std::string& name) {
   if (name.empty()) return false;
   if (name == "FrontUI" && GetTopScreenName() == "GameoverUI") {
     GoToMainMenuFromGame(nullptr);
-    WatchVideoPopup::OfferOnceADay();
     return true;
   }
   Game* game = Game::Instance();
@@ -271,6 +271,11 @@ void UIScreenController::EnableBackButton(const std::string& name, bool enable) 
 }
 
 bool UIScreenController::CheckNetwork() const { return Ads_Manager::Instance().IsInternetConnection(); }
+
+void UIScreenController::ShowUnlockAnimationForCharacter(Characters::CharacterType character, int theme) {
+  if (GetTopScreenName() != "CharacterScreen") return;
+  if (auto* screen = GetScreen<CharacterScreen>("CharacterScreen")) screen->ShowUnlockAnimation(character, theme);
+}
 
 void UIScreenController::SpawnCollectText(const engine::Vec3& position, const std::string& text) {
   engine::Camera* cam = engine::Camera::main(engine());
@@ -480,6 +485,8 @@ void UIScreenController::GameOverTriggered() {
 void UIScreenController::GoToMainMenuFromGame(engine::GameObject* /*sender*/) {
   LeaveRun();
   ActivateScreen("FrontUI");
+  // Back from a run is when a player is most likely to take coins for a video.
+  WatchVideoPopup::OfferIfDue();
 }
 
 void UIScreenController::LeaveRun() {

@@ -18,6 +18,7 @@
 #include "engine/Event.h"
 #include "engine/Math.h"
 #include "engine/Routine.h"
+#include "progression/Characters.h"
 #include "ui/UIMessages.h"
 
 #include <map>
@@ -134,6 +135,9 @@ class UIScreenController : public engine::Component, public MessageReceiver {
   // The height of a 50-point advertisement banner, in screen pixels.
   float bannerHeight() const { return bannerHeight_; }
   float GetUIHeight() const;
+  // A character or outfit was just bought or unlocked: the character screen,
+  // when it is the one on show, lets the runner celebrate it.
+  void ShowUnlockAnimationForCharacter(Characters::CharacterType character, int theme);
   // A short label that rises and fades where a world point shows (a pickup's "+50").
   void SpawnCollectText(const engine::Vec3& position, const std::string& text);
 

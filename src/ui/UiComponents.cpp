@@ -17,6 +17,7 @@
 #include "ui/PauseScreen.h"
 #include "ui/PowerupTimersHud.h"
 #include "ui/QuickCoinsPopup.h"
+#include "ui/WatchVideoPopup.h"
 #include "ui/RankScreen.h"
 #include "ui/RatingPopup.h"
 #include "ui/WatchVideoPopup.h"

@@ -3,19 +3,31 @@
 #include "engine/ui/Label.h"
 #include "engine/ui/TouchArea.h"
 #include "profile/PlayerInfo.h"
-#include "progression/Calendar.h"
+#include "progression/FreeRewardManager.h"
+#include "services/Ads_Manager.h"
 #include "ui/FreeRewardButtons.h"
 #include "ui/UIScreenController.h"
 
-void WatchVideoPopup::OfferOnceADay() {
+#include <chrono>
+
+bool WatchVideoPopup::ShownOnDay(int64_t nowUtcSeconds) {
+  using std::chrono::days;
+  const Timestamp now{std::chrono::seconds{nowUtcSeconds}};
+  return std::chrono::floor<days>(PlayerInfo::Instance().lastShowWatchVideoPopupDate()) == std::chrono::floor<days>(now);
+}
+
+bool WatchVideoPopup::OfferIfDue() {
   UIScreenController* ui = UIScreenController::Instance();
-  if (!ui || ui->IsPopupAlreadyQueued("WatchVideoPopup")) return;
   PlayerInfo& profile = PlayerInfo::Instance();
-  Timestamp now = profile.nowUtc();
-  if (calendar::LocalDate(profile.lastShowWatchVideoPopupDate()) == calendar::LocalDate(now)) return;
-  // Stamped when offered, taken or not: a player who closed it is not asked again today.
-  profile.SetLastShowWatchVideoPopupDate(now);
-  ui->QueuePopup("WatchVideoPopup");
+  if (!ui || ui->IsPopupAlreadyQueued(kName)) return false;
+  if (!profile.tutorialCompleted() || profile.numberOfRuns() < kRunsBeforeOffer) return false;
+  const int64_t now = WatchFreeViewSystem::Instance().nowUtcSeconds();
+  if (ShownOnDay(now)) return false;
+  const Ads_Manager& ads = Ads_Manager::Instance();
+  if (!ads.IsLoaded(Ads_Manager::AdKind::RewardedVideo) && !ads.IsLoaded(Ads_Manager::AdKind::Interstitial)) return false;
+  profile.SetLastShowWatchVideoPopupDate(Timestamp{std::chrono::seconds{now}});
+  ui->QueuePopup(kName);
+  return true;
 }
 
 void WatchVideoPopup::Init() {
@@ -30,10 +42,7 @@ void WatchVideoPopup::Show() {
 
 void WatchVideoPopup::WatchClicked() {
   UIScreenController* ui = UIScreenController::Instance();
-  OfferFreeReward(
-      free_rewards::kWatchVideoPopup,
-      [ui] {
-        if (ui) ui->ClosePopup("WatchVideoPopup");
-      },
-      {TouchNode("WatchButton"), TouchNode("CloseButton")});
+  OfferFreeReward(free_rewards::kWatchVideoPopup, [ui] {
+    if (ui) ui->ClosePopup(kName);
+  }, {TouchNode("WatchButton"), TouchNode("CloseButton")});
 }

@@ -1,13 +1,22 @@
-// Once a day, on the way from a finished run back to the menu: coins for
-// watching an advertisement, or a close button for the player who would rather not.
+// Offers coins for a video when a player comes back to the menu from a run:
+// at most once a day, not before a few runs, and only while a video is
+// ready, so the offer never leads to a failed show.
 #pragma once
 
 #include "ui/UIBaseScreen.h"
 
+#include <cstdint>
+
 class WatchVideoPopup : public UIBaseScreen {
  public:
-  // Queues the popup unless it was offered already on this local day.
-  static void OfferOnceADay();
+  static constexpr const char* kName = "WatchVideoPopup";
+  // A first few runs are the player's own.
+  static constexpr int kRunsBeforeOffer = 3;
+
+  // Queues the offer when it is due and stamps the day; true when queued.
+  static bool OfferIfDue();
+  // Whether the offer was already made on the UTC day of `nowUtcSeconds`.
+  static bool ShownOnDay(int64_t nowUtcSeconds);
 
   void Init() override;
   void Show() override;

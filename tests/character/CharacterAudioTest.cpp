@@ -7,6 +7,8 @@
 #include "engine/Audio.h"
 #include "pickups/CharacterAttachmentCollection.h"
 #include "pickups/Shield.h"
+#include "profile/PlayerInfo.h"
+#include "progression/CharacterScreenManager.h"
 #include "ui/PlayFixture.h"
 
 #include <gtest/gtest.h>
@@ -146,14 +148,51 @@ TEST_F(CharacterAudioFixture, HumsHoldWhilePausedAndStopAtADeathWithoutAWearingO
   EXPECT_TRUE(Named(shots, common::clips::powerDown).empty());
 }
 
-TEST_F(CharacterAudioFixture, ACriticalHitPlaysTheDeathCrash) {
-  Play();
-  Take();
-  character->OnCriticalHit.Raise(Character::CriticalHitType::Gear);
-  std::vector<Shot> shots = Take();
-  // The runner's figure is not female: the deep crash.
-  ASSERT_EQ(Named(shots, common::clips::crash).size(), 1u);
-  EXPECT_EQ(game->DieSound[0], common::clips::crashBright);
+// The voice set follows the character played: chosen on the character
+// screen, or only set on the profile for a one-run try (the run takes it).
+TEST(CharacterAudioVoice, TheCharacterPlayedPicksTheVoiceOfItsCrashAndMoves) {
+  using CT = Characters::CharacterType;
+  struct Case {
+    const char* what;
+    CT character;
+    bool bySelecting;
+    std::string_view crash;
+    float minJumpPitch, maxJumpPitch;
+  };
+  const Case cases[] = {
+      {"the first runner", CT::rowan, true, common::clips::crash, 0.95f, 1.05f},
+      {"a female runner selected", CT::maple, true, common::clips::crashBright, 1.07f, 1.18f},
+      {"a female runner tried", CT::juniper, false, common::clips::crashBright, 1.07f, 1.18f},
+      {"back to a male runner", CT::flint, true, common::clips::crash, 0.95f, 1.05f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ui_test::PlayScene scene;
+    CharacterAudio* audio = CharacterAudio::Instance();
+    ASSERT_NE(audio, nullptr);
+    if (c.bySelecting) {
+      // Starts from the other voice, so the selection is what changes it.
+      audio->characterSex = c.crash == common::clips::crash ? CharacterAudio::CharacterSex::female
+                                                            : CharacterAudio::CharacterSex::male;
+      CharacterScreenManager::Instance().SelectCharacter(c.character, 0);
+      EXPECT_EQ(audio->IsFemale(), c.crash == common::clips::crashBright) << "selecting sets the voice at once";
+    } else {
+      PlayerInfo::Instance().SetCurrentCharacter(static_cast<int>(c.character));
+    }
+    scene.Play();
+    scene.e.audio().TakeOneShots();
+    scene.character->OnJump.Raise();
+    std::vector<Shot> jumps = CharacterAudioFixture::Named(scene.e.audio().TakeOneShots(), common::clips::jump);
+    ASSERT_EQ(jumps.size(), 1u);
+    EXPECT_GE(jumps[0].pitch, c.minJumpPitch);
+    EXPECT_LE(jumps[0].pitch, c.maxJumpPitch);
+    scene.character->OnCriticalHit.Raise(Character::CriticalHitType::Gear);
+    std::vector<Shot> shots = scene.e.audio().TakeOneShots();
+    EXPECT_EQ(CharacterAudioFixture::Named(shots, common::clips::crash).size() +
+                  CharacterAudioFixture::Named(shots, common::clips::crashBright).size(),
+              1u);
+    EXPECT_EQ(CharacterAudioFixture::Named(shots, c.crash).size(), 1u);
+  }
 }
 
 }  // namespace

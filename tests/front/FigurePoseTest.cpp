@@ -38,7 +38,7 @@ TEST(FigurePose, ClipNamesPickTheirMotion) {
       {"right", FigureMotion::DodgeRight},  {"turnLeft", FigureMotion::TurnLeft},  {"TurnRight", FigureMotion::TurnRight},
       {"stumble", FigureMotion::Stumble},   {"death", FigureMotion::Death},        {"die_train", FigureMotion::Death},
       {"jetpackFly", FigureMotion::Fly},    {"landing", FigureMotion::Land},       {"menuIdle", FigureMotion::Idle},
-      {"somethingElse", FigureMotion::Idle},
+      {"celebrate", FigureMotion::Cheer},   {"somethingElse", FigureMotion::Idle},
   };
   for (const Case& c : cases) EXPECT_EQ(MotionForClip(c.clip), c.motion) << c.clip;
 }
@@ -69,6 +69,14 @@ TEST(FigurePose, PosesShowWhatTheRunnerDoes) {
   EXPECT_LT(PoseFor(FigureMotion::TurnLeft, 0.5f).rootYaw, -10.0f);
   EXPECT_GT(PoseFor(FigureMotion::TurnRight, 0.5f).rootYaw, 10.0f);
   EXPECT_GT(PoseFor(FigureMotion::Stumble, 0.5f).rootPitch, 10.0f);
+  // An unlock's cheer hops off the ground with both arms high, and ends standing
+  // so the idle that follows takes over without a jolt.
+  FigurePose cheer = PoseFor(FigureMotion::Cheer, 0.25f);
+  EXPECT_GT(HeightRange(cheer).first, -0.45f);
+  EXPECT_GT(cheer.shoulderPitch[0], 150.0f);
+  EXPECT_GT(cheer.shoulderPitch[1], 150.0f);
+  EXPECT_NEAR(HeightRange(PoseFor(FigureMotion::Cheer, 1.0f)).first, lo, 0.01f);
+  EXPECT_NEAR(PoseFor(FigureMotion::Cheer, 1.0f).shoulderPitch[0], 0.0f, 1e-3);
 }
 
 TEST(FigurePose, CrossFadesBlendByWeight) {

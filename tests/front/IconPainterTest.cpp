@@ -55,6 +55,28 @@ TEST(IconPainter, UnknownNamesAreLeftForTheBadge) {
   EXPECT_TRUE(gem.u0 != coin.u0 || gem.v0 != coin.v0);
 }
 
+// Painted ahead, every icon is in the sheet before a screen asks, and the
+// names that pick one painter share its cell instead of filling the sheet.
+TEST(IconPainter, PaintedAheadNothingIsPaintedOnUseAndNamesShareTheirIcon) {
+  IconAtlas atlas;
+  atlas.PaintAhead();
+  atlas.FinishPainting();
+  const unsigned painted = atlas.version();
+  EXPECT_EQ(painted, static_cast<unsigned>(IconPainterCount()));
+  const IconAtlas::Cell& a = atlas.Get("A_coins");
+  const IconAtlas::Cell& b = atlas.Get("coins");
+  EXPECT_TRUE(a.known);
+  EXPECT_EQ(a.u0, b.u0);
+  EXPECT_EQ(a.v0, b.v0);
+  EXPECT_TRUE(atlas.Get("Icon_Trophy").known);
+  EXPECT_EQ(atlas.version(), painted);
+  // Without painting ahead the same holds, painted on first use.
+  IconAtlas lazy;
+  const IconAtlas::Cell& c = lazy.Get("coin_big");
+  EXPECT_EQ(lazy.Get("COIN").u0, c.u0);
+  EXPECT_EQ(lazy.version(), 1u);
+}
+
 TEST(IconPainter, TheAppIconIsARoundedTileAtEverySize) {
   for (int size : {16, 48, 256}) {
     std::vector<uint8_t> px;

@@ -131,31 +131,3 @@ TEST_F(FreeRewards, AMissingOrUnreadableStampIsFree) {
   EXPECT_TRUE(w.IsCoolingDownOver(WatchFreeViewSystem::coinBox));
   EXPECT_EQ(CoolDownLabel(WatchFreeViewSystem::coinBox), "");
 }
-
-// Back from a finished run to the menu, the video offer comes up once a day:
-// not again the same day, again on the next.
-TEST_F(FreeRewards, TheWatchVideoOfferGreetsTheFirstReturnToTheMenuOfADay) {
-  Timestamp clock = std::chrono::sys_days{std::chrono::year{2026} / 3 / 10} + std::chrono::hours(12);
-  PlayerInfo::Instance().nowUtc = [&clock] { return clock; };
-  auto finishRunAndGoToMenu = [this] {
-    Play();
-    Die();
-    Seconds(1.1);
-    ASSERT_TRUE(Tap("SaveMePopup", "CancelButton"));
-    // The second run asks for a rating on the way.
-    ASSERT_GT(FramesUntil([this] { return CanTap("GameoverUI", "MenuButton") || Tap("RatingPopup", "OkButton"); }, 900), 0);
-    ASSERT_GT(FramesUntil([this] { return CanTap("GameoverUI", "MenuButton"); }, 900), 0);
-    ASSERT_TRUE(Tap("GameoverUI", "MenuButton"));
-    EXPECT_EQ(Top(), "FrontUI");
-  };
-  finishRunAndGoToMenu();
-  ASSERT_EQ(Popup(), "WatchVideoPopup");
-  ASSERT_TRUE(Tap("WatchVideoPopup", "CloseButton"));
-  EXPECT_EQ(Popup(), "");
-  clock += std::chrono::hours(6);
-  finishRunAndGoToMenu();
-  EXPECT_EQ(Popup(), "") << "once a day";
-  clock += std::chrono::hours(24);
-  finishRunAndGoToMenu();
-  EXPECT_EQ(Popup(), "WatchVideoPopup");
-}

@@ -99,7 +99,8 @@ TEST(ScreenLayout, EveryScreenAndPopupFitsAPhoneUprightATabletAndALandscapeScree
       app::BuildPlayScene(e, o);
       ASSERT_TRUE(engine::ui::StageScreen(e, name));
       testing_support::Frames(e, 120);
-      UIBaseScreen* screen = UIScreenController::Instance()->GetScreenFromCache(name);
+      // "Screen/moment" stages a moment of that screen.
+      UIBaseScreen* screen = UIScreenController::Instance()->GetScreenFromCache(name.substr(0, name.find('/')));
       ASSERT_NE(screen, nullptr);
       for (const std::string& problem : Overflows(*screen, name)) ADD_FAILURE() << shape.name << " " << problem;
       for (const std::string& problem : OverlappingButtons(*screen, name)) ADD_FAILURE() << shape.name << " " << problem;

@@ -7,6 +7,7 @@
 #include "profile/PlayerInfo.h"
 #include "run/GameStats.h"
 #include "run/SaveMeManager.h"
+#include "ui/CharacterScreen.h"
 #include "ui/GameOverScreen.h"
 #include "ui/ScreenStagers.h"
 #include "ui/UIBaseScreen.h"
@@ -27,8 +28,10 @@ TEST(ScreenStagers, EveryScreenIsStagedAndStaysUp) {
     testing_support::Frames(e, 120);  // what --screenshot draws after
     UIScreenController* ui = UIScreenController::Instance();
     std::string up = ui->GetCurrentPopupName().empty() ? ui->GetTopScreenName() : ui->GetCurrentPopupName();
-    EXPECT_EQ(up, name);
-    UIBaseScreen* screen = ui->GetScreenFromCache(name);
+    // "Screen/moment" stages a moment of that screen.
+    const std::string shown = name.substr(0, name.find('/'));
+    EXPECT_EQ(up, shown);
+    UIBaseScreen* screen = ui->GetScreenFromCache(shown);
     ASSERT_NE(screen, nullptr) << name;
     EXPECT_TRUE(screen->isActive) << name;
     if (name == "GameoverUI") {
@@ -40,6 +43,9 @@ TEST(ScreenStagers, EveryScreenIsStagedAndStaysUp) {
     }
     if (name == "SaveMePopup") {
       EXPECT_EQ(SaveMeManager::GetNumberOfKeysToSaveMe(), 2) << "both ways of paying";
+    }
+    if (name == "CharacterScreen/unlock") {
+      EXPECT_TRUE(dynamic_cast<CharacterScreen*>(screen)->celebrating()) << "still cheering at the shot";
     }
     if (name == "FrontUI") {
       EXPECT_GT(PlayerInfo::Instance().amountOfCoins(), 0) << "a believable profile";

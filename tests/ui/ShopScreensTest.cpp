@@ -3,19 +3,24 @@
 #include "PlayFixture.h"
 
 #include "character/CharacterLook.h"
+#include "engine/Animation.h"
 #include "engine/Transform.h"
 #include "engine/ui/Format.h"
+#include "engine/ui/Label.h"
 #include "engine/ui/Table.h"
 #include "progression/CharacterScreenManager.h"
 #include "progression/CharacterThemes.h"
+#include "progression/FreeRewardManager.h"
 #include "progression/FreeUpgradeOffer.h"
 #include "progression/HelmetThemes.h"
+#include "progression/PurchaseHandler.h"
 #include "progression/UpgradePrices.h"
 #include "ui/CharacterScreen.h"
 #include "ui/HelmScreen.h"
 #include "ui/NotificationSystem.h"
 #include "ui/SaveMePopup.h"
 #include "ui/UpgradeScreen.h"
+#include "ui/WatchVideoPopup.h"
 
 using namespace ui_test;
 using C = Characters::CharacterType;
@@ -79,6 +84,71 @@ TEST_F(Shops, BuyingSelectsAndTooFewCoinsOffersAVideo) {
   EXPECT_EQ(screen->state(), CharacterScreen::State::select);
 }
 
+// A runner bought on the screen, then one of its outfits: each time the
+// figure stops turning to cheer at the player under a banner naming what
+// was unlocked, and goes back to idling and turning once it is over.
+TEST_F(Shops, AnUnlockCheersOnTheStageUnderABannerThatNamesIt) {
+  CharacterScreen* screen = OpenCharacters();
+  BrowseTo(screen, 2);
+  C flint = screen->shownCharacter();
+  const auto& strings = e.Service<common::Strings>();
+  engine::Transform* banner = screen->transform()->FindDeep("UnlockBanner");
+  ASSERT_NE(banner, nullptr);
+  auto text = [banner](const char* node) {
+    return banner->FindDeep(node)->gameObject()->GetComponent<engine::ui::Label>()->text();
+  };
+  EXPECT_FALSE(banner->gameObject()->activeInHierarchy());
+  struct Case {
+    const char* what;
+    int outfit;
+    common::LanguageKey title, name;
+  };
+  const Case cases[] = {
+      {"the runner", 0, common::LanguageKey::CharacterUnlocked, Characters::Instance().Find(flint)->name},
+      {"its outfit", 1, common::LanguageKey::OutfitUnlocked, CharacterThemes::Instance().GetThemeForCharacter(flint, 1)->title},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.outfit > 0) {
+      ASSERT_TRUE(Tap("CharacterScreen", ("Outfit" + std::to_string(c.outfit)).c_str()));
+    }
+    ASSERT_EQ(screen->state(), CharacterScreen::State::buy);
+    profile().SetAmountOfCoins(PurchaseHandler::CharacterPrice(flint, c.outfit).amount);
+    ASSERT_TRUE(Tap("CharacterScreen", "ActionButton"));
+    EXPECT_TRUE(screen->celebrating());
+    EXPECT_TRUE(banner->gameObject()->activeInHierarchy());
+    EXPECT_EQ(text("Title"), strings.Get(c.title));
+    EXPECT_EQ(text("Name"), strings.Get(c.name));
+    EXPECT_TRUE(character->characterModel->IsPlaying("celebrate"));
+    Seconds(1.0);
+    EXPECT_FLOAT_EQ(screen->previewYaw(), 180.0f) << "the cheer faces the player";
+    Seconds(CharacterScreen::kCelebrateSeconds);
+    EXPECT_FALSE(screen->celebrating());
+    EXPECT_FALSE(banner->gameObject()->activeInHierarchy());
+    EXPECT_TRUE(character->characterModel->IsPlaying("idle"));
+    Seconds(0.5);
+    EXPECT_GT(screen->previewYaw(), 185.0f) << "turning again";
+  }
+  // Selecting what is owned is no unlock.
+  ASSERT_TRUE(Tap("CharacterScreen", "Outfit0"));
+  ASSERT_TRUE(Tap("CharacterScreen", "ActionButton"));
+  EXPECT_FALSE(screen->celebrating());
+}
+
+// Leaving in the middle of the cheer ends it: the next visit starts calm.
+TEST_F(Shops, LeavingTheScreenEndsTheCheer) {
+  CharacterScreen* screen = OpenCharacters();
+  BrowseTo(screen, 2);
+  profile().SetAmountOfCoins(PurchaseHandler::CharacterPrice(screen->shownCharacter(), 0).amount);
+  ASSERT_TRUE(Tap("CharacterScreen", "ActionButton"));
+  ASSERT_TRUE(screen->celebrating());
+  ASSERT_TRUE(Tap("CharacterScreen", "BackButton"));
+  EXPECT_FALSE(screen->celebrating());
+  EXPECT_FALSE(character->characterModel->IsPlaying("celebrate"));
+  screen = OpenCharacters();
+  EXPECT_FALSE(screen->transform()->FindDeep("UnlockBanner")->gameObject()->activeInHierarchy());
+}
+
 TEST(ShopsSaved, TheSecondRunnerIsFreeForAVideoWatchedToItsEnd) {
   std::string dir = FreshDataDir("shop");
   PlayScene saved(dir);
@@ -101,6 +171,46 @@ TEST(ShopsSaved, TheSecondRunnerIsFreeForAVideoWatchedToItsEnd) {
   EXPECT_TRUE(saved.profile().IsCollectionComplete(maple));
   EXPECT_FALSE(saved.profile().hasUnsavedChanges()) << "saved at once";
   EXPECT_EQ(saved.profile().currentCharacter(), static_cast<int>(maple));
+}
+
+// Back from a run, a player who has played a few runs is offered coins for a
+// video, once a calendar day (UTC) whatever the answer.
+TEST_F(Shops, BackFromARunTheVideoForCoinsIsOfferedOnceADay) {
+  std::function<int64_t()>& clock = WatchFreeViewSystem::Instance().nowUtcSeconds;
+  const int64_t day = int64_t{20000} * 86400;
+  auto runAndReturnAt = [&](int64_t now) {
+    clock = [now] { return now; };
+    Play();
+    ui->GoToMainMenuFromGame();
+    Frame();
+  };
+  profile().SetNumberOfRuns(WatchVideoPopup::kRunsBeforeOffer - 2);
+  runAndReturnAt(day + 3600);
+  EXPECT_EQ(Popup(), "") << "a new player's first runs are their own";
+
+  profile().SetNumberOfRuns(WatchVideoPopup::kRunsBeforeOffer);
+  runAndReturnAt(day + 3600);
+  ASSERT_EQ(Popup(), "WatchVideoPopup");
+  int coins = profile().amountOfCoins();
+  ASSERT_TRUE(Tap("WatchVideoPopup", "WatchButton"));
+  ASSERT_EQ(Popup(), "GetFreeRewardPopup");
+  ASSERT_TRUE(Tap("GetFreeRewardPopup", "GetButton"));
+  EXPECT_EQ(profile().amountOfCoins(), coins + 200);
+  EXPECT_EQ(Popup(), "");
+
+  runAndReturnAt(day + 86399);
+  EXPECT_EQ(Popup(), "") << "the same day, the last second of it";
+  runAndReturnAt(day + 86400);
+  ASSERT_EQ(Popup(), "WatchVideoPopup") << "the next day";
+  // Declined with the back key: nothing paid, and not offered again that day.
+  e.input().SetKey(engine::Key::Escape, true);
+  Frame();
+  e.input().SetKey(engine::Key::Escape, false);
+  Frame();
+  EXPECT_EQ(Popup(), "");
+  EXPECT_EQ(profile().amountOfCoins(), coins + 200);
+  runAndReturnAt(day + 86400 + 60);
+  EXPECT_EQ(Popup(), "");
 }
 
 TEST_F(Shops, ARunnerTriedForOneRunIsGivenBackAfterIt) {

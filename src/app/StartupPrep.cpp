@@ -1,0 +1,27 @@
+#include "app/StartupPrep.h"
+
+#include "common/Strings.h"
+#include "engine/Engine.h"
+#include "engine/ui/Font.h"
+#include "engine/ui/Template.h"
+
+#include <set>
+
+namespace app {
+
+void BeginPreparing(engine::Engine& engine) {
+  engine::ui::Templates::ReadAhead(engine, "Prefabs");
+  std::set<uint32_t> glyphs;
+  for (uint32_t c = 32; c < 127; ++c) glyphs.insert(c);
+  for (const std::string& text : engine.Service<common::Strings>().texts())
+    for (uint32_t c : engine::ui::DecodeUtf8(text))
+      if (c >= 32) glyphs.insert(c);
+  engine.Service<engine::ui::FontLibrary>().BakeAhead(engine, {glyphs.begin(), glyphs.end()});
+}
+
+void FinishPreparing(engine::Engine& engine) {
+  engine::ui::Templates::FinishReadingAhead(engine);
+  engine.Service<engine::ui::FontLibrary>().FinishBaking();
+}
+
+}  // namespace app
