@@ -225,6 +225,7 @@ void Character::Restart() {
   moveBack = false;
   verticalSpeed = 0.0f;
   inAirJump = isJumping = isRolling = isSlopping = false;
+  airJumpsUsed_ = 0;
   IsGrounded = false;
   isTurning = false;
   lastGroundedY = 0.0f;
@@ -285,6 +286,9 @@ void Character::ChangeTrack(int movement, float duration) {
   tasks.RemoveProgressForThis(TaskTarget::StayInOneLane);
   sameLaneTimeStamp = Now();
 
+  // A teleporting helmet makes the change a blink; the controller's sweep
+  // still meets whatever stands beside the runner.
+  if (helmet && helmet->Motion().blink) duration = 0.0f;
   if (trackMovement == movement)
     trackMovementNext = movement;
   else
@@ -348,6 +352,8 @@ void Character::SetX(float xOffset) {
 
 float Character::CalculateJumpVerticalSpeed(float height) const { return std::sqrt(2.0f * height * gravity); }
 
+float Character::JumpApex() const { return jumpHeight * (helmet ? helmet->Motion().jumpScale : 1.0f); }
+
 float Character::JumpLength(float speed, float height) const {
   return 2.0f * speed * CalculateJumpVerticalSpeed(height) / gravity;
 }
@@ -380,6 +386,14 @@ void Character::Jump() {
   } else {
     jump = characterController->isGrounded() || !lateWindowClosed;
   }
+  // A double-jumping helmet turns a tap in the air into a jump from there,
+  // rising or falling, once per landing; without it a falling runner's tap
+  // waits for the ground.
+  const bool airborne = !jump && !IsDownOnGround();
+  if (airborne && helmet && airJumpsUsed_ < helmet->Motion().airJumps) {
+    ++airJumpsUsed_;
+    jump = true;
+  }
   if (!jump) {
     if (verticalSpeed < 0.0f) inAirJump = true;
     return;
@@ -388,7 +402,7 @@ void Character::Jump() {
   isJumping = true;
   IsGrounded = false;
   OnJump.Raise();
-  verticalSpeed = CalculateJumpVerticalSpeed(jumpHeight);
+  verticalSpeed = CalculateJumpVerticalSpeed();
   if (IsRunningOnGround()) {
     trainJump = false;
     startedJumpFromGround = true;
@@ -407,7 +421,7 @@ void Character::Roll() {
   if (isRolling) return;
   squeezeCollider.Add(this);
   bool fromHeight = RunningState() && RunningState()->transitionFromHeight;
-  verticalSpeed = fromHeight ? -250.0f : -CalculateJumpVerticalSpeed(jumpHeight);
+  verticalSpeed = fromHeight ? -250.0f : -CalculateJumpVerticalSpeed();
   isRolling = true;
   OnRoll.Raise();
 }
@@ -474,6 +488,7 @@ void Character::ApplyGravity() {
     if (!RunningState() || RunningState()->currentRunPosition != Running::RunPosition::air) startedJumpFromGround = false;
     verticalSpeed = 0.0f;
     IsGrounded = true;
+    airJumpsUsed_ = 0;
     if (isJumping || isFalling) {
       isJumping = isFalling = false;
       OnLanding.Raise(transform());
@@ -493,6 +508,11 @@ void Character::ApplyGravity() {
     isFalling = true;
     OnHangtime.Raise();
     IsGrounded = false;
+  }
+  // A gliding helmet holds the hang time's descent; a roll is the way down.
+  if (isFalling && !isRolling && helmet) {
+    float glide = helmet->Motion().glideFallSpeed;
+    if (glide > 0.0f && verticalSpeed < -glide) verticalSpeed = -glide;
   }
 }
 

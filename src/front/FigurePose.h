@@ -38,7 +38,7 @@ FigurePose PoseFromAnimation(const engine::Animation* animation);
 // Weighted sum of poses; weights need not add up to one.
 FigurePose BlendPoses(const std::vector<std::pair<FigurePose, float>>& poses);
 
-enum class FigurePaint { Skin, Shirt, Pants, Shoes, Hair, Accent, Eyes };
+enum class FigurePaint { Skin, Shirt, Pants, Shoes, Hair, Accent, Eyes, HelmShell, HelmTrim, HelmGlow, HelmMark };
 struct FigurePart {
   UnitMesh mesh;
   engine::Mat4 local;  // in the figure's unit frame

@@ -89,3 +89,32 @@ TEST(FigurePose, CrossFadesBlendByWeight) {
   EXPECT_NEAR(mix.rootOffset.y, (run.rootOffset.y + roll.rootOffset.y) * 0.5f, 1e-3);
   EXPECT_EQ(PoseFromAnimation(nullptr).rootPitch, PoseFor(FigureMotion::Idle, 0).rootPitch);
 }
+
+TEST(FigurePose, AHelmetTakesThePlaceOfTheHatAndEachModelDrawsItsOwnParts) {
+  FigureLook look;
+  look.hat = FigureHat::Cowboy;
+  auto paints = [](const std::vector<FigurePart>& parts, bool helmet) {
+    int n = 0;
+    for (const FigurePart& p : parts) {
+      bool h = p.paint == FigurePaint::HelmShell || p.paint == FigurePaint::HelmTrim || p.paint == FigurePaint::HelmGlow ||
+               p.paint == FigurePaint::HelmMark;
+      n += helmet ? h : p.paint == FigurePaint::Accent;
+    }
+    return n;
+  };
+  const FigurePose pose = PoseFor(FigureMotion::Idle, 0.0f);
+  EXPECT_GT(paints(BuildFigure(pose, look), false), 0);
+  std::vector<std::vector<engine::Mat4>> outlines;
+  for (int shape = 1; shape <= static_cast<int>(FigureHelm::Crystal); ++shape) {
+    SCOPED_TRACE("shape " + std::to_string(shape));
+    look.helmet.shape = static_cast<FigureHelm>(shape);
+    std::vector<FigurePart> parts = BuildFigure(pose, look);
+    EXPECT_EQ(paints(parts, false), 0) << "no hat under the helmet";
+    EXPECT_GE(paints(parts, true), 2);
+    std::vector<engine::Mat4> outline;
+    for (const FigurePart& p : parts)
+      if (p.paint != FigurePaint::Accent && p.paint >= FigurePaint::HelmShell) outline.push_back(p.local);
+    for (const auto& other : outlines) EXPECT_FALSE(other == outline);
+    outlines.push_back(outline);
+  }
+}
