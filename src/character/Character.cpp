@@ -55,7 +55,7 @@ constexpr ClipEntry kClips[] = {
     {"land", 0.25f, false},      {"hang", 0.6f, true},        {"roll", 0.6f, false},
     {"dodgeLeft", 0.3f, false},  {"dodgeRight", 0.3f, false}, {"turnLeft", 0.35f, false},
     {"turnRight", 0.35f, false}, {"stumble", 0.6f, false},    {"idle", 2.0f, true},
-    {"fly", 1.0f, true},         {"death_fall", 1.2f, false}, {"death_water", 1.2f, false},
+    {"fly", 1.0f, true},         {"glide", 0.8f, true},         {"death_fall", 1.2f, false}, {"death_water", 1.2f, false},
     {"death_mine", 1.2f, false}, {"death_fire", 1.0f, false}, {"death_train", 1.0f, false},
     {"death_one", 1.0f, false},  {"death_two", 1.0f, false},  {"death_three", 1.0f, false},
 };

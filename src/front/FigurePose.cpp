@@ -254,6 +254,7 @@ FigureMotion MotionForClip(const std::string& clipName) {
   if (Has(n, "land")) return FigureMotion::Land;
   if (Has(n, "fly") || Has(n, "jetpack")) return FigureMotion::Fly;
   if (Has(n, "hang")) return FigureMotion::Hang;
+  if (Has(n, "glide")) return FigureMotion::Glide;
   if (Has(n, "left")) return FigureMotion::DodgeLeft;
   if (Has(n, "right")) return FigureMotion::DodgeRight;
   if (Has(n, "run") || Has(n, "sprint")) return FigureMotion::Run;
@@ -348,6 +349,16 @@ FigurePose PoseFor(FigureMotion motion, float t) {
       f.hipPitch[0] = f.hipPitch[1] = 45.0f * (1.0f - once);
       f.knee[0] = f.knee[1] = 80.0f * (1.0f - once);
       f.shoulderPitch[0] = f.shoulderPitch[1] = 30.0f;
+      break;
+    case FigureMotion::Glide:
+      // Arms out like wings, legs trailing, a slow sway.
+      f.rootPitch = 20.0f;
+      f.rootRoll = 6.0f * std::sin(kTau * loopT);
+      f.shoulderRoll[0] = f.shoulderRoll[1] = -85.0f;  // negative: away from the body
+      f.shoulderPitch[0] = f.shoulderPitch[1] = 10.0f;
+      f.elbow[0] = f.elbow[1] = 5.0f;
+      f.hipPitch[0] = f.hipPitch[1] = -20.0f;
+      f.knee[0] = f.knee[1] = 20.0f;
       break;
     case FigureMotion::Hang:
       f.shoulderPitch[0] = f.shoulderPitch[1] = 170.0f;

@@ -27,7 +27,7 @@ struct FigurePose {
   float hipPitch[2] = {0, 0}, hipRoll[2] = {0, 0}, knee[2] = {0, 0};
 };
 
-enum class FigureMotion { Idle, Run, Jump, Roll, DodgeLeft, DodgeRight, TurnLeft, TurnRight, Stumble, Death, Fly, Land, Hang };
+enum class FigureMotion { Idle, Run, Jump, Roll, DodgeLeft, DodgeRight, TurnLeft, TurnRight, Stumble, Death, Fly, Land, Hang, Glide };
 
 // Which motion a clip name shows; Idle for a name the figure does not know.
 FigureMotion MotionForClip(const std::string& clipName);

@@ -38,6 +38,7 @@ TEST(FigurePose, ClipNamesPickTheirMotion) {
       {"right", FigureMotion::DodgeRight},  {"turnLeft", FigureMotion::TurnLeft},  {"TurnRight", FigureMotion::TurnRight},
       {"stumble", FigureMotion::Stumble},   {"death", FigureMotion::Death},        {"die_train", FigureMotion::Death},
       {"jetpackFly", FigureMotion::Fly},    {"landing", FigureMotion::Land},       {"menuIdle", FigureMotion::Idle},
+      {"glide", FigureMotion::Glide},
       {"somethingElse", FigureMotion::Idle},
   };
   for (const Case& c : cases) EXPECT_EQ(MotionForClip(c.clip), c.motion) << c.clip;
@@ -69,6 +70,10 @@ TEST(FigurePose, PosesShowWhatTheRunnerDoes) {
   EXPECT_LT(PoseFor(FigureMotion::TurnLeft, 0.5f).rootYaw, -10.0f);
   EXPECT_GT(PoseFor(FigureMotion::TurnRight, 0.5f).rootYaw, 10.0f);
   EXPECT_GT(PoseFor(FigureMotion::Stumble, 0.5f).rootPitch, 10.0f);
+  // Gliding, both forearms (parts 4 and 9) reach well out to the sides like wings.
+  FigurePose glide = PoseFor(FigureMotion::Glide, 0.3f);
+  EXPECT_LT(PartCentre(glide, 4).x, -0.35f);
+  EXPECT_GT(PartCentre(glide, 9).x, 0.35f);
 }
 
 TEST(FigurePose, CrossFadesBlendByWeight) {

@@ -4,6 +4,7 @@
 #include "../run/RunFixture.h"
 
 #include "common/EnumNames.h"
+#include "engine/Animation.h"
 #include "pickups/Helmet.h"
 #include "profile/PlayerInfo.h"
 
@@ -138,13 +139,14 @@ TEST_F(HelmPowers, EachPowerActsOnlyWhileTheHelmetIsOnAndRunning) {
   }
 }
 
-TEST_F(HelmPowers, ARollEndsAGlideAtOnce) {
+TEST_F(HelmPowers, AGlideShowsAndARollEndsItAtOnce) {
   StartRunning();
   Wear(HelmAbility::Glider);
   character->Jump();
   ASSERT_GT(FramesUntil([this] { return character->IsFalling(); }, 120), 0);
   Frames(15);
   EXPECT_NEAR(character->verticalSpeed, -HelmMotion::kGlideFallSpeed, 0.01f);
+  EXPECT_TRUE(character->characterModel->IsPlaying("glide")) << "arms spread, not the plain hang";
   character->Roll();
   Frame();
   EXPECT_LT(character->verticalSpeed, -2.0f * HelmMotion::kGlideFallSpeed) << "the roll slams the runner down";
