@@ -286,9 +286,6 @@ void Character::ChangeTrack(int movement, float duration) {
   tasks.RemoveProgressForThis(TaskTarget::StayInOneLane);
   sameLaneTimeStamp = Now();
 
-  // A teleporting helmet makes the change a blink; the controller's sweep
-  // still meets whatever stands beside the runner.
-  if (helmet && helmet->Motion().blink) duration = 0.0f;
   if (trackMovement == movement)
     trackMovementNext = movement;
   else
@@ -351,6 +348,11 @@ void Character::SetX(float xOffset) {
 // Jump and roll
 
 float Character::CalculateJumpVerticalSpeed(float height) const { return std::sqrt(2.0f * height * gravity); }
+
+float Character::LaneChangeSeconds(float duration) const {
+  // The controller's sweep still meets whatever stands beside the runner.
+  return helmet && helmet->Motion().blink ? 0.0f : duration;
+}
 
 float Character::JumpApex() const { return jumpHeight * (helmet ? helmet->Motion().jumpScale : 1.0f); }
 

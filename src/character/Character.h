@@ -248,6 +248,9 @@ class Character : public engine::Component {
   // --- queries ----------------------------------------------------------------------
   // The take-off speed of the next jump, a worn helmet's power included.
   float CalculateJumpVerticalSpeed() const { return CalculateJumpVerticalSpeed(JumpApex()); }
+  // How long the player's own lane change takes: a teleporting helmet makes
+  // it a blink. Changes the track or the car make keep their own pace.
+  float LaneChangeSeconds(float duration) const;
   // The apex of the next jump: jumpHeight, raised by a jumping helmet.
   float JumpApex() const;
   float CalculateJumpVerticalSpeed(float height) const;

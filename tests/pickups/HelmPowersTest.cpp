@@ -23,7 +23,7 @@ struct Motion {
   float riseTwoTaps = 0.0f;  // a second tap shortly after take-off
   float riseThreeTaps = 0.0f;
   int fallFrames = 0;   // apex to landing
-  int laneFrames = 0;   // a lane command until the runner is in the new lane
+  int laneFrames = 0;   // a swipe until the runner is in the new lane
 };
 
 struct HelmPowers : RunFixture {
@@ -68,7 +68,7 @@ struct HelmPowers : RunFixture {
     EXPECT_GT(FramesUntil([this] { return Landed(); }, 600), 0);
     int from = character->TrackIndex();
     int move = from == 2 ? -1 : 1;
-    character->ChangeTrack(move, game->running->characterChangeTrackLength / game->currentSpeed);
+    game->running->HandleSwipe(move > 0 ? SwipeDir::Right : SwipeDir::Left);
     if (character->TrackIndex() == from + move) return 0;
     return FramesUntil([this, from, move] { return character->TrackIndex() == from + move; }, 120);
   }
