@@ -178,12 +178,26 @@ FigureStyle* RunnerStyle() {
 }  // namespace
 
 void Helmet::ShowOnRunner(bool on) {
+  if (on) shownLook_ = HelmetLooks::Instance().LookFor(GetHelmet(), moduleParts_);
   FigureStyle* style = RunnerStyle();
   if (!style) return;
   if (on)
-    style->Wear(HelmetLooks::Instance().LookFor(GetHelmet(), moduleParts_));
+    style->Wear(shownLook_);
   else
     style->Wear(std::nullopt);
+}
+
+engine::ParticleSystem* Helmet::Effect(engine::ParticleSystem*& slot, const char* name, float up) {
+  if (slot) return slot;
+  Character* character = Character::Instance();
+  if (!character) return nullptr;
+  // Made once, the first time it is needed, and kept under the runner.
+  engine::GameObject* go = engine().scene().CreateObject(name, character->transform());
+  go->transform()->SetLocalPosition({0.0f, up, 0.0f});
+  slot = go->AddComponent<engine::ParticleSystem>();
+  slot->duration = 0.25f;
+  slot->emissionRate = 60.0f;
+  return slot;
 }
 
 void Helmet::Prepare() {
@@ -197,6 +211,16 @@ void Helmet::Prepare() {
   std::vector<HelmAbility> abilities = SetupAbilitys(helm);
   ShowOnRunner(true);
   if (longMagnet && longMagnet->ShouldBeActive()) longMagnet->Activate();
+  wornListeners_.Clear();  // a restart prepares again without having ended
+  if (Character* character = Character::Instance(); character && (isJumper || isDoubleJump)) {
+    wornListeners_ += character->OnJump.Add([this] {
+      if (paused) return;
+      if (engine::ParticleSystem* fx = Effect(thruster_, "HelmetThruster", 0.5f)) {
+        fx->startColor = shownLook_.glow;
+        fx->Play();
+      }
+    });
+  }
   OnSwitchToHelmet.Raise(helm, abilities);
   if (Character* character = Character::Instance()) character->immuneToCriticalHit = true;
   stop = StopFlag::None;
@@ -291,6 +315,15 @@ void Helmet::DontStopUntil() {
 
 void Helmet::IfExplose() {
   ++crashes;
+  Character* character = Character::Instance();
+  engine::ParticleSystem* fx = character && character->helmetCrashParticleSystem ? character->helmetCrashParticleSystem
+                                                                                 : Effect(crash_, "HelmetCrash", 13.0f);
+  if (fx) {
+    fx->gameObject()->SetActive(true);
+    fx->startColor = shownLook_.shell;
+    fx->duration = 0.4f;
+    fx->Play();
+  }
   if (helm) helm->SetActive(false);
 }
 
@@ -326,6 +359,7 @@ void Helmet::OnEnd(EndReason reason) {
       if (helm) helm->SetActive(false);
       break;
   }
+  wornListeners_.Clear();
   ResetAbilitys();
   ShowOnRunner(false);
   if (longMagnet) {

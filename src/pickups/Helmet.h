@@ -13,6 +13,7 @@
 #include "engine/Math.h"
 #include "pickups/CharacterAttachment.h"
 #include "pickups/HelmAbility.h"
+#include "character/CharacterLook.h"
 #include "pickups/HelmMotion.h"
 #include "pickups/MagnetPull.h"
 #include "progression/Helmets.h"
@@ -25,6 +26,7 @@
 
 namespace engine {
 class GameObject;
+class ParticleSystem;
 }
 
 // The helmet's own coin pull: on for the Jumper and Glider powers and for
@@ -132,6 +134,13 @@ class Helmet : public CharacterAttachment {
   bool ThemeWorn(Helmets::HelmType kind, int slot) const;
   // The figure wears the helmet's model in the worn themes' look.
   void ShowOnRunner(bool on);
+  // A jumping power's thruster fires at the feet on every jump while worn;
+  // the crash bursts at the head when the helmet takes a hit.
+  engine::ParticleSystem* Effect(engine::ParticleSystem*& slot, const char* name, float up);
+  engine::ParticleSystem* thruster_ = nullptr;
+  engine::ParticleSystem* crash_ = nullptr;
+  engine::SubscriptionSet wornListeners_;
+  FigureHelmet shownLook_;
   engine::GameObject* ModelFor(Helmets::HelmType kind);
 
   bool isJumper = false, isLowrider = false, isHighSpeedHelm = false, isSpeedHelm = false;

@@ -5,6 +5,8 @@
 
 #include "common/EnumNames.h"
 #include "engine/Animation.h"
+#include "engine/Renderer.h"
+#include "engine/Transform.h"
 #include "pickups/Helmet.h"
 #include "profile/PlayerInfo.h"
 
@@ -150,6 +152,30 @@ TEST_F(HelmPowers, AGlideShowsAndARollEndsItAtOnce) {
   character->Roll();
   Frame();
   EXPECT_LT(character->verticalSpeed, -2.0f * HelmMotion::kGlideFallSpeed) << "the roll slams the runner down";
+}
+
+TEST_F(HelmPowers, AJumpingPowerFiresItsThrusterAndAHitBurstsTheHelmet) {
+  auto effect = [this](const char* name) -> engine::ParticleSystem* {
+    engine::Transform* t = character->transform()->Find(name);
+    return t ? t->gameObject()->GetComponent<engine::ParticleSystem>() : nullptr;
+  };
+  StartRunning();
+  for (HelmAbility a : {HelmAbility::None, HelmAbility::Jumper, HelmAbility::DoubleJump}) {
+    SCOPED_TRACE(common::EnumName(a));
+    Wear(a);
+    character->Jump();
+    engine::ParticleSystem* thruster = effect("HelmetThruster");
+    EXPECT_EQ(thruster && thruster->isPlaying(), a != HelmAbility::None);
+    Hit();
+    Frame();
+    ASSERT_FALSE(helmet()->isActive) << "the helmet took the hit";
+    ASSERT_NE(effect("HelmetCrash"), nullptr);
+    EXPECT_TRUE(effect("HelmetCrash")->isPlaying());
+    if (thruster) thruster->Stop();
+    FramesUntil([this] { return Landed(); }, 600);
+    game->attachment->ResetForRun();
+    Frame();
+  }
 }
 
 }  // namespace
