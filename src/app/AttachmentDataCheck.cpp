@@ -6,6 +6,7 @@
 #include "engine/Log.h"
 #include "engine/Resources.h"
 #include "pickups/DoubleSkillData.h"
+#include "character/CharacterLook.h"
 #include "progression/HelmetThemes.h"
 #include "progression/Helmets.h"
 
@@ -65,6 +66,18 @@ void CheckHelmets(const engine::Resources& resources, std::vector<std::string>& 
     if (std::find(Helmets::Instance().helmOrder.begin(), Helmets::Instance().helmOrder.end(), type) == Helmets::Instance().helmOrder.end())
       problems.push_back(name + " is not in the display order");
   }
+  // Every helmet model and theme part is drawn on the figure from its look.
+  HelmetLooks looks;
+  std::vector<std::string> lookProblems;
+  if (auto text = resources.TryLoadText(HelmetLooks::kResource)) {
+    looks.LoadText(*text, &lookProblems);
+  } else {
+    lookProblems.push_back("is missing");
+  }
+  for (const std::string& p : lookProblems) problems.push_back(std::string(HelmetLooks::kResource) + ": " + p);
+  for (const auto& [type, helm] : Helmets::Instance().helmData)
+    if (!looks.HasModel(helm.helmModelName))
+      problems.push_back(std::string(common::EnumName(type)) + ": its model \"" + helm.helmModelName + "\" has no look");
   std::set<HelmetThemes::ThemeIdentifier> ids;
   for (const auto& [helmet, themes] : HelmetThemes::Instance().helmetThemes) {
     std::string name(common::EnumName(helmet));
@@ -75,6 +88,7 @@ void CheckHelmets(const engine::Resources& resources, std::vector<std::string>& 
       if (static_cast<size_t>(t.uiOrder) != i) problems.push_back(name + ": themes are listed in slot order");
       if (t.identifier == HelmetThemes::ThemeIdentifier::none || !ids.insert(t.identifier).second)
         problems.push_back(name + ": every theme has its own identifier");
+      if (!looks.HasTheme(t.iconName)) problems.push_back(name + ": its theme part \"" + t.iconName + "\" has no look");
     }
   }
 }

@@ -9,6 +9,7 @@
 #include "engine/physics/CharacterController.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
+#include "pickups/Helmet.h"
 #include "profile/PlayerInfo.h"
 #include "run/Game.h"
 #include "run/Running.h"
@@ -178,6 +179,11 @@ bool RunnerBot::Observe(bot::SimState& s, bot::Model& m) {
   if (track_->IsRunningOnTutorialTrack()) m.speedGain = 0.0f;
   m.jumpSpeed = c.CalculateJumpVerticalSpeed();
   m.canJump = c.CanJump();
+  if (c.helmet) {
+    HelmMotion powers = c.helmet->Motion();
+    m.blink = powers.blink;
+    m.glideFallSpeed = powers.glideFallSpeed;
+  }
   m.gravity = c.gravity;
   m.laneLength = running->characterChangeTrackLength;
   m.earlyTurn = running->earlyTurnSeconds;

@@ -4,6 +4,7 @@
 #include "engine/GameObject.h"
 #include "engine/Trig.h"
 #include "engine/physics/Collider.h"
+#include "pickups/Coin.h"
 #include "pickups/IPickup.h"
 #include "track/MovingCoin.h"
 #include "track/MovingTrain.h"
@@ -166,7 +167,10 @@ void CorridorBuilder::MapTargets(Leg& leg, const TrackPiece* piece, size_t first
     const engine::GameObject* coin = o->obj;
     if (!coin || !coin->activeInHierarchy()) continue;
     const IPickup* c = coin->GetComponent<IPickup>();
-    if (c && c->canPickup) add(coin->transform()->position(), 1.0f);
+    // A coin a magnet pulls in comes by itself; steering after it in flight
+    // only leaves the lane where the next coins lie.
+    const Coin* pullable = coin->GetComponent<Coin>();
+    if (c && c->canPickup && (!pullable || pullable->CanBePulled())) add(coin->transform()->position(), 1.0f);
   }
   for (const IPickup* i : pk.own)
     if (i->canPickup && i->gameObject()->activeInHierarchy()) add(i->transform()->position(), 25.0f);

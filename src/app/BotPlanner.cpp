@@ -128,7 +128,7 @@ bool Planner::Step(const Corridor& c, const Model& m, const TurnRule& rule, SimS
       if (target < 0 || target >= m.lanes) return false;
       float T = m.laneLength / speed;
       s.uTo = static_cast<float>(target - 1) * m.spacing;
-      s.du = (s.uTo > s.u ? 1.0f : -1.0f) * m.spacing * m.dt / T;
+      s.du = m.blink ? s.uTo - s.u : (s.uTo > s.u ? 1.0f : -1.0f) * m.spacing * m.dt / T;
       s.laneTarget = target;
       s.changing = true;
       s.u += s.du;
@@ -143,6 +143,7 @@ bool Planner::Step(const Corridor& c, const Model& m, const TurnRule& rule, SimS
     s.jumping = false;
   }
   s.vy -= m.gravity * m.dt;
+  if (m.glideFallSpeed > 0.0f && !s.grounded && s.rollLeft == 0 && s.vy < -m.glideFallSpeed) s.vy = -m.glideFallSpeed;
 
   // Movement: on along the leg, or the square turn's jump onto the exit.
   if (s.committed && leg.corner.cornerS - s.s < 1.1f * m.spacing && leg.corner.exitLeg[s.turnWay] < 0) {

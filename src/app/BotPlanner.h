@@ -31,6 +31,9 @@ struct Model {
   int lanes = 3;
   float spacing = 20.0f;
   bool canJump = true;  // false while riding the car
+  // A worn helmet's powers (its higher jump is in jumpSpeed already).
+  bool blink = false;           // a lane change is done in one frame
+  float glideFallSpeed = 0.0f;  // the fall is held to this, 0 for none
   // The body, and what the bot keeps clear of it.
   float bodyRadius = 2.0f;
   float standHeight = 14.0f;

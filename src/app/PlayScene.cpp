@@ -140,6 +140,7 @@ void BuildPlayScene(engine::Engine& engine, const Options& options) {
   LoadAttachmentCatalogues();
   LoadCharacterCatalogues(engine.resources());
   CharacterLooks::Instance().LoadFile(engine.resources());
+  HelmetLooks::Instance().LoadFile(engine.resources());
   AddCamera(scene);
   AddTrack(engine);
   AddCharacter(scene);

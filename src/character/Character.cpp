@@ -55,7 +55,7 @@ constexpr ClipEntry kClips[] = {
     {"land", 0.25f, false},      {"hang", 0.6f, true},        {"roll", 0.6f, false},
     {"dodgeLeft", 0.3f, false},  {"dodgeRight", 0.3f, false}, {"turnLeft", 0.35f, false},
     {"turnRight", 0.35f, false}, {"stumble", 0.6f, false},    {"idle", 2.0f, true},
-    {"fly", 1.0f, true},         {"death_fall", 1.2f, false}, {"death_water", 1.2f, false},
+    {"fly", 1.0f, true},         {"glide", 0.8f, true},         {"death_fall", 1.2f, false}, {"death_water", 1.2f, false},
     {"death_mine", 1.2f, false}, {"death_fire", 1.0f, false}, {"death_train", 1.0f, false},
     {"death_one", 1.0f, false},  {"death_two", 1.0f, false},  {"death_three", 1.0f, false},
     {"celebrate", 2.2f, false},
@@ -226,6 +226,7 @@ void Character::Restart() {
   moveBack = false;
   verticalSpeed = 0.0f;
   inAirJump = isJumping = isRolling = isSlopping = false;
+  airJumpsUsed_ = 0;
   IsGrounded = false;
   isTurning = false;
   lastGroundedY = 0.0f;
@@ -349,6 +350,13 @@ void Character::SetX(float xOffset) {
 
 float Character::CalculateJumpVerticalSpeed(float height) const { return std::sqrt(2.0f * height * gravity); }
 
+float Character::LaneChangeSeconds(float duration) const {
+  // The controller's sweep still meets whatever stands beside the runner.
+  return helmet && helmet->Motion().blink ? 0.0f : duration;
+}
+
+float Character::JumpApex() const { return jumpHeight * (helmet ? helmet->Motion().jumpScale : 1.0f); }
+
 float Character::JumpLength(float speed, float height) const {
   return 2.0f * speed * CalculateJumpVerticalSpeed(height) / gravity;
 }
@@ -386,6 +394,14 @@ void Character::Jump() {
   } else {
     jump = characterController->isGrounded() || !lateWindowClosed;
   }
+  // A double-jumping helmet turns a tap in the air into a jump from there,
+  // rising or falling, once per landing; without it a falling runner's tap
+  // waits for the ground.
+  const bool airborne = !jump && !IsDownOnGround();
+  if (airborne && helmet && airJumpsUsed_ < helmet->Motion().airJumps) {
+    ++airJumpsUsed_;
+    jump = true;
+  }
   if (!jump) {
     if (verticalSpeed < 0.0f) inAirJump = true;
     return;
@@ -394,7 +410,7 @@ void Character::Jump() {
   isJumping = true;
   IsGrounded = false;
   OnJump.Raise();
-  verticalSpeed = CalculateJumpVerticalSpeed(jumpHeight);
+  verticalSpeed = CalculateJumpVerticalSpeed();
   if (IsRunningOnGround()) {
     trainJump = false;
     startedJumpFromGround = true;
@@ -413,7 +429,7 @@ void Character::Roll() {
   if (isRolling) return;
   squeezeCollider.Add(this);
   bool fromHeight = RunningState() && RunningState()->transitionFromHeight;
-  verticalSpeed = fromHeight ? -250.0f : -CalculateJumpVerticalSpeed(jumpHeight);
+  verticalSpeed = fromHeight ? -250.0f : -CalculateJumpVerticalSpeed();
   isRolling = true;
   OnRoll.Raise();
 }
@@ -480,6 +496,7 @@ void Character::ApplyGravity() {
     if (!RunningState() || RunningState()->currentRunPosition != Running::RunPosition::air) startedJumpFromGround = false;
     verticalSpeed = 0.0f;
     IsGrounded = true;
+    airJumpsUsed_ = 0;
     if (isJumping || isFalling) {
       isJumping = isFalling = false;
       OnLanding.Raise(transform());
@@ -499,6 +516,11 @@ void Character::ApplyGravity() {
     isFalling = true;
     OnHangtime.Raise();
     IsGrounded = false;
+  }
+  // A gliding helmet holds the hang time's descent; a roll is the way down.
+  if (isFalling && !isRolling && helmet) {
+    float glide = helmet->Motion().glideFallSpeed;
+    if (glide > 0.0f && verticalSpeed < -glide) verticalSpeed = -glide;
   }
 }
 

@@ -246,7 +246,13 @@ class Character : public engine::Component {
   void ForceLeaveSubway();
 
   // --- queries ----------------------------------------------------------------------
-  float CalculateJumpVerticalSpeed() const { return CalculateJumpVerticalSpeed(jumpHeight); }
+  // The take-off speed of the next jump, a worn helmet's power included.
+  float CalculateJumpVerticalSpeed() const { return CalculateJumpVerticalSpeed(JumpApex()); }
+  // How long the player's own lane change takes: a teleporting helmet makes
+  // it a blink. Changes the track or the car make keep their own pace.
+  float LaneChangeSeconds(float duration) const;
+  // The apex of the next jump: jumpHeight, raised by a jumping helmet.
+  float JumpApex() const;
   float CalculateJumpVerticalSpeed(float height) const;
   float JumpLength(float speed, float height) const;
   bool isCharacterInMidTrack() const;
@@ -305,6 +311,7 @@ class Character : public engine::Component {
   engine::Collider* shieldSpentOn_ = nullptr;
   float shieldSpentUntil_ = 0.0f;
   engine::Collider* lastHitCollider_ = nullptr;  // the obstacle of the last deadly contact
+  int airJumpsUsed_ = 0;  // jumps started in the air since the last landing
   void DisplaceFrom(engine::Collider* collider);
   void IgnoreUntilLeft(engine::Collider* collider);
 };

@@ -176,8 +176,125 @@ void FigureStyle::Sync() {
   shown_ = want;
   stale_ = false;
   look = CharacterLooks::Instance().LookFor(want.first, want.second);
-  if (helmet_) {
-    look.hat = FigureHat::HardHat;
-    look.accent = *helmet_;
+  if (helmet_)
+    look.helmet = *helmet_;
+  else if (worn_)
+    look.helmet = *worn_;
+}
+
+// --- helmets -----------------------------------------------------------------------
+
+namespace {
+
+constexpr std::array<const char*, 14> kHelmShapeNames{"none",    "hardhat", "miner",  "climber", "ranger",
+                                                      "frost",   "lantern", "rocket", "glider",  "spring",
+                                                      "turbo",   "ghost",   "antler", "crystal"};
+constexpr std::array<const char*, 4> kHelmMarkNames{"none", "stripe", "crest", "studs"};
+
+bool OnlyKeys(const Json& j, std::initializer_list<const char*> keys, std::string& error) {
+  for (auto it = j.begin(); it != j.end(); ++it) {
+    bool ok = false;
+    for (const char* k : keys) ok = ok || it.key() == k;
+    if (!ok) {
+      error = "\"" + it.key() + "\" is not part of a helmet look";
+      return false;
+    }
   }
+  return true;
+}
+
+template <typename T>
+bool ReadOptional(const Json& j, const char* key, std::optional<T>& out, std::string& error,
+                  bool (*read)(const Json&, const char*, T&, std::string&)) {
+  if (!j.contains(key)) return true;
+  T v{};
+  if (!read(j, key, v, error)) return false;
+  out = v;
+  return true;
+}
+
+bool ReadMark(const Json& j, const char* key, FigureHelmMark& out, std::string& error) {
+  return ReadName(j, key, kHelmMarkNames, out, error);
+}
+
+}  // namespace
+
+HelmetLooks& HelmetLooks::Instance() { return common::Service<HelmetLooks>(); }
+
+bool HelmetLooks::LoadFile(const engine::Resources& resources) {
+  std::optional<std::string> text = resources.LoadText(kResource);
+  if (!text) return false;
+  std::vector<std::string> problems;
+  bool ok = LoadText(*text, &problems);
+  for (const std::string& p : problems) engine::Log::Error(std::string(kResource) + ": " + p);
+  return ok;
+}
+
+bool HelmetLooks::LoadText(const std::string& text, std::vector<std::string>* problems) {
+  auto report = [problems](std::string p) {
+    if (problems) problems->push_back(std::move(p));
+  };
+  Json doc = Json::parse(text, nullptr, false);
+  if (doc.is_discarded() || !doc.is_object() || !doc.contains("models") || !doc["models"].is_object() ||
+      (doc.contains("themes") && !doc["themes"].is_object())) {
+    report("needs an object \"models\" and may have an object \"themes\"");
+    return false;
+  }
+  models_.clear();
+  themes_.clear();
+  bool ok = true;
+  for (auto it = doc["models"].begin(); it != doc["models"].end(); ++it) {
+    const Json& v = it.value();
+    FigureHelmet h;
+    std::string error;
+    bool read = v.is_object() && v.contains("shape") &&
+                OnlyKeys(v, {"shape", "shell", "trim", "glow", "mark", "markColor"}, error) &&
+                ReadName(v, "shape", kHelmShapeNames, h.shape, error) && ReadColor(v, "shell", h.shell, error) &&
+                ReadColor(v, "trim", h.trim, error) && ReadColor(v, "glow", h.glow, error) &&
+                ReadMark(v, "mark", h.mark, error) && ReadColor(v, "markColor", h.markColor, error);
+    if (read && h.shape == FigureHelm::None) error = "a helmet model needs a shape";
+    if (!read || h.shape == FigureHelm::None) {
+      report(it.key() + ": " + (error.empty() ? "needs a \"shape\"" : error));
+      ok = false;
+      continue;
+    }
+    models_[it.key()] = h;
+  }
+  if (doc.contains("themes")) {
+    for (auto it = doc["themes"].begin(); it != doc["themes"].end(); ++it) {
+      const Json& v = it.value();
+      ThemeLook t;
+      std::string error;
+      bool read = v.is_object() && OnlyKeys(v, {"shell", "trim", "glow", "mark", "markColor"}, error) &&
+                  ReadOptional<engine::Color>(v, "shell", t.shell, error, ReadColor) &&
+                  ReadOptional<engine::Color>(v, "trim", t.trim, error, ReadColor) &&
+                  ReadOptional<engine::Color>(v, "glow", t.glow, error, ReadColor) &&
+                  ReadOptional<engine::Color>(v, "markColor", t.markColor, error, ReadColor) &&
+                  ReadOptional<FigureHelmMark>(v, "mark", t.mark, error, ReadMark);
+      if (!read) {
+        report(it.key() + ": " + (error.empty() ? "a theme look must be an object" : error));
+        ok = false;
+        continue;
+      }
+      themes_[it.key()] = t;
+    }
+  }
+  return ok;
+}
+
+FigureHelmet HelmetLooks::LookFor(const std::string& model, const std::vector<std::string>& parts) const {
+  FigureHelmet h;
+  h.shape = FigureHelm::HardHat;
+  if (auto it = models_.find(model); it != models_.end()) h = it->second;
+  for (const std::string& part : parts) {
+    auto it = themes_.find(part);
+    if (it == themes_.end()) continue;
+    const ThemeLook& t = it->second;
+    if (t.shell) h.shell = *t.shell;
+    if (t.trim) h.trim = *t.trim;
+    if (t.glow) h.glow = *t.glow;
+    if (t.mark) h.mark = *t.mark;
+    if (t.markColor) h.markColor = *t.markColor;
+  }
+  return h;
 }

@@ -22,6 +22,20 @@ enum class FigureHair { Short, Long, Ponytail, Spiky, Bun, Bald };
 enum class FigureHat { None, Cap, HardHat, Beanie, Hood, Cowboy, Headband };
 enum class FigureExtra { None, Backpack, Scarf, Cape };
 
+// A helmet on the figure's head: the shape of its model, its shell, its trim
+// and whatever on it gives light; a worn theme repaints it and adds a mark.
+enum class FigureHelm { None, HardHat, Miner, Climber, Ranger, Frost, Lantern, Rocket, Glider, Spring, Turbo, Ghost, Antler, Crystal };
+enum class FigureHelmMark { None, Stripe, Crest, Studs };
+struct FigureHelmet {
+  FigureHelm shape = FigureHelm::None;
+  engine::Color shell{1.0f, 0.82f, 0.1f, 1.0f};
+  engine::Color trim{0.95f, 0.95f, 0.95f, 1.0f};
+  engine::Color glow{1.0f, 0.95f, 0.7f, 1.0f};
+  FigureHelmMark mark = FigureHelmMark::None;
+  engine::Color markColor{0.85f, 0.17f, 0.12f, 1.0f};
+  bool operator==(const FigureHelmet&) const = default;
+};
+
 struct FigureLook {
   engine::Color skin{0.96f, 0.76f, 0.6f, 1.0f};
   engine::Color hair{0.54f, 0.23f, 0.07f, 1.0f};
@@ -34,6 +48,8 @@ struct FigureLook {
   FigureExtra extra = FigureExtra::None;
   // Scales against the plain figure (1 = as drawn before looks existed).
   float head = 1.0f, torso = 1.0f, limbs = 1.0f, legs = 1.0f, height = 1.0f;
+  // Worn over the hair instead of the hat while shape is not None.
+  FigureHelmet helmet;
   bool operator==(const FigureLook&) const = default;
 };
 
@@ -62,6 +78,30 @@ class CharacterLooks {
   std::map<Characters::CharacterType, Entry> looks_;
 };
 
+// How each helmet model and each theme part looks on the figure; content
+// ("Characters/helmlooks": "models" by model name, "themes" by theme part).
+class HelmetLooks {
+ public:
+  static constexpr const char* kResource = "Characters/helmlooks";
+  static HelmetLooks& Instance();
+
+  bool LoadFile(const engine::Resources& resources);
+  bool LoadText(const std::string& text, std::vector<std::string>* problems = nullptr);
+  bool HasModel(const std::string& model) const { return models_.count(model) != 0; }
+  bool HasTheme(const std::string& part) const { return themes_.count(part) != 0; }
+  // The model's look with the worn theme parts laid over it in order; a part
+  // without a look changes nothing, a model without one is a plain hard hat.
+  FigureHelmet LookFor(const std::string& model, const std::vector<std::string>& parts) const;
+
+ private:
+  struct ThemeLook {
+    std::optional<engine::Color> shell, trim, glow, markColor;
+    std::optional<FigureHelmMark> mark;
+  };
+  std::map<std::string, FigureHelmet> models_;
+  std::map<std::string, ThemeLook> themes_;
+};
+
 // The look the figure on this object draws. It follows the profile's chosen
 // character and outfit, unless a screen shows another for a preview.
 class FigureStyle : public engine::Component {
@@ -75,9 +115,14 @@ class FigureStyle : public engine::Component {
     helmet_.reset();
     stale_ = true;
   }
-  // The helmet screen shows a helmet on the figure in that colour.
-  void PreviewHelmet(engine::Color color) {
-    helmet_ = color;
+  // The helmet screen shows a helmet on the figure.
+  void PreviewHelmet(const FigureHelmet& helmet) {
+    helmet_ = helmet;
+    stale_ = true;
+  }
+  // The helmet worn in a run; nullopt when it comes off.
+  void Wear(const std::optional<FigureHelmet>& helmet) {
+    worn_ = helmet;
     stale_ = true;
   }
   bool previewing() const { return preview_.has_value(); }
@@ -87,6 +132,7 @@ class FigureStyle : public engine::Component {
  private:
   std::optional<std::pair<Characters::CharacterType, int>> preview_;
   std::optional<std::pair<Characters::CharacterType, int>> shown_;
-  std::optional<engine::Color> helmet_;
+  std::optional<FigureHelmet> helmet_;  // a screen's preview, over the worn one
+  std::optional<FigureHelmet> worn_;
   bool stale_ = true;
 };

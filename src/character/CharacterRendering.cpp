@@ -4,6 +4,7 @@
 #include "engine/Animation.h"
 #include "engine/Engine.h"
 #include "engine/physics/CharacterController.h"
+#include "pickups/Helmet.h"
 #include "run/Game.h"
 #include "run/Revive.h"
 
@@ -28,7 +29,10 @@ void CharacterRendering::Initialize() {
     if (!isRolling) FadeThenRun(landClip, kQuickFade);
   });
   listeners += c.OnHangtime.Add([this] {
-    if (!isRolling) Fade(hangClip, 0.2f);
+    if (isRolling) return;
+    // The glider's spread arms show why the runner sinks so slowly.
+    bool gliding = character_ && character_->helmet && character_->helmet->Motion().glideFallSpeed > 0.0f;
+    Fade(gliding ? glideClip : hangClip, 0.2f);
   });
   listeners += c.OnRoll.Add([this] {
     isRolling = true;
@@ -127,7 +131,8 @@ void CharacterRendering::Update() {
 }
 
 void CharacterRendering::StopHangtime() {
-  if (animation_ && animation_->IsPlaying(hangClip)) FadeThenRun(RunOrSlide(), kQuickFade);
+  if (animation_ && (animation_->IsPlaying(hangClip) || animation_->IsPlaying(glideClip)))
+    FadeThenRun(RunOrSlide(), kQuickFade);
 }
 
 // The roll lasts its clip: until the clip's length has passed, the clip was

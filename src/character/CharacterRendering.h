@@ -29,6 +29,7 @@ class CharacterRendering : public engine::Component {
   std::string jumpClip = "jump";
   std::string landClip = "land";
   std::string hangClip = "hang";
+  std::string glideClip = "glide";  // the hang time under a gliding helmet
   std::string dodgeLeftClip = "dodgeLeft";
   std::string dodgeRightClip = "dodgeRight";
   std::string turnLeftClip = "turnLeft";

@@ -42,8 +42,137 @@ FigurePose RunPose(float p) {
   return f;
 }
 
+// A helmet over the head (its top at about 0.2 above the neck, the face at
+// +z): each model's outline, in the shell, trim and light the look gives.
+void AddHelmet(std::vector<FigurePart>& parts, const Mat4& neck, const FigureHelmet& helmet) {
+  using P = FigurePaint;
+  auto add = [&](UnitMesh m, const Mat4& at, P paint) { parts.push_back({m, neck * at, paint}); };
+  auto dome = [&](float sy) { add(UnitMesh::Sphere, T(0, 0.19f, 0) * S(0.24f, sy, 0.24f), P::HelmShell); };
+  auto band = [&](float y) { add(UnitMesh::Cylinder, T(0, y, 0) * S(0.25f, 0.03f, 0.25f), P::HelmTrim); };
+  float top = 0.265f;  // where a mark sits
+  switch (helmet.shape) {
+    case FigureHelm::None: return;
+    case FigureHelm::HardHat:
+      dome(0.15f);
+      add(UnitMesh::Box, T(0, 0.17f, 0.01f) * S(0.27f, 0.02f, 0.28f), P::HelmShell);
+      add(UnitMesh::Box, T(0, 0.255f, 0) * S(0.04f, 0.03f, 0.2f), P::HelmTrim);
+      break;
+    case FigureHelm::Miner:
+      dome(0.15f);
+      band(0.175f);
+      add(UnitMesh::Cylinder, T(0, 0.21f, 0.12f) * Rx(90.0f) * S(0.075f, 0.04f, 0.075f), P::HelmTrim);
+      add(UnitMesh::Cylinder, T(0, 0.21f, 0.142f) * Rx(90.0f) * S(0.06f, 0.01f, 0.06f), P::HelmGlow);
+      break;
+    case FigureHelm::Climber:
+      add(UnitMesh::Sphere, T(0, 0.19f, -0.005f) * S(0.235f, 0.14f, 0.25f), P::HelmShell);
+      for (float vx : {-0.055f, 0.0f, 0.055f})
+        add(UnitMesh::Box, T(vx, 0.252f, -0.005f) * S(0.022f, 0.022f, 0.19f), P::HelmTrim);
+      for (float side : {-1.0f, 1.0f})
+        add(UnitMesh::Box, T(side * 0.104f, 0.1f, 0.02f) * S(0.012f, 0.13f, 0.016f), P::HelmTrim);
+      break;
+    case FigureHelm::Ranger:
+      add(UnitMesh::Cylinder, T(0, 0.18f, 0) * S(0.42f, 0.015f, 0.42f), P::HelmShell);
+      add(UnitMesh::Cylinder, T(0, 0.235f, 0) * S(0.2f, 0.1f, 0.2f), P::HelmShell);
+      add(UnitMesh::Cylinder, T(0, 0.2f, 0) * S(0.205f, 0.03f, 0.205f), P::HelmTrim);
+      top = 0.29f;
+      break;
+    case FigureHelm::Frost:
+      dome(0.15f);
+      add(UnitMesh::Cylinder, T(0, 0.16f, 0) * S(0.27f, 0.055f, 0.27f), P::HelmTrim);
+      for (int k = -1; k <= 1; ++k)
+        add(UnitMesh::Box, T(0.055f * static_cast<float>(k), 0.285f - 0.015f * std::fabs(static_cast<float>(k)), -0.01f) *
+                               Rz(-20.0f * static_cast<float>(k)) * Ry(45.0f) * S(0.03f, 0.1f, 0.03f),
+            P::HelmGlow);
+      top = 0.3f;
+      break;
+    case FigureHelm::Lantern:
+      dome(0.15f);
+      band(0.175f);
+      add(UnitMesh::Box, T(0, 0.27f, 0) * S(0.08f, 0.015f, 0.08f), P::HelmTrim);
+      add(UnitMesh::Box, T(0, 0.31f, 0) * S(0.06f, 0.07f, 0.06f), P::HelmGlow);
+      add(UnitMesh::Box, T(0, 0.35f, 0) * S(0.08f, 0.02f, 0.08f), P::HelmTrim);
+      top = 0.0f;
+      break;
+    case FigureHelm::Rocket:
+      add(UnitMesh::Sphere, T(0, 0.2f, -0.01f) * S(0.24f, 0.2f, 0.25f), P::HelmShell);
+      add(UnitMesh::Sphere, T(0, 0.32f, -0.01f) * S(0.1f, 0.12f, 0.1f), P::HelmTrim);
+      for (float side : {-1.0f, 1.0f})
+        add(UnitMesh::Box, T(side * 0.125f, 0.17f, -0.08f) * Rz(-side * 20.0f) * S(0.02f, 0.11f, 0.1f), P::HelmTrim);
+      add(UnitMesh::Box, T(0, 0.13f, 0.1f) * S(0.17f, 0.05f, 0.02f), P::HelmGlow);
+      top = 0.3f;
+      break;
+    case FigureHelm::Glider:
+      dome(0.15f);
+      for (float side : {-1.0f, 1.0f})
+        add(UnitMesh::Box, T(side * 0.18f, 0.21f, -0.05f) * Ry(side * 25.0f) * Rz(side * 12.0f) * S(0.17f, 0.015f, 0.09f),
+            P::HelmTrim);
+      break;
+    case FigureHelm::Spring:
+      dome(0.15f);
+      for (int k = 0; k < 4; ++k)
+        add(UnitMesh::Cylinder, T(0, 0.275f + 0.028f * static_cast<float>(k), 0) * S(0.07f, 0.012f, 0.07f), P::HelmTrim);
+      add(UnitMesh::Sphere, T(0, 0.38f, 0) * S(0.075f, 0.075f, 0.075f), P::HelmGlow);
+      top = 0.0f;
+      break;
+    case FigureHelm::Turbo:
+      add(UnitMesh::Sphere, T(0, 0.19f, -0.03f) * S(0.235f, 0.16f, 0.3f), P::HelmShell);
+      add(UnitMesh::Sphere, T(0, 0.2f, -0.16f) * S(0.09f, 0.07f, 0.17f), P::HelmShell);
+      add(UnitMesh::Box, T(0, 0.14f, 0.1f) * S(0.19f, 0.045f, 0.02f), P::HelmGlow);
+      break;
+    case FigureHelm::Ghost:
+      add(UnitMesh::Sphere, T(0, 0.16f, -0.05f) * S(0.27f, 0.29f, 0.25f), P::HelmShell);
+      add(UnitMesh::Box, T(0, 0.02f, -0.1f) * S(0.22f, 0.15f, 0.06f), P::HelmShell);
+      add(UnitMesh::Sphere, T(0, -0.06f, -0.13f) * S(0.1f, 0.09f, 0.07f), P::HelmTrim);
+      for (float side : {-1.0f, 1.0f})
+        add(UnitMesh::Sphere, T(side * 0.12f, 0.2f, -0.02f) * S(0.03f, 0.03f, 0.03f), P::HelmGlow);
+      top = 0.3f;
+      break;
+    case FigureHelm::Antler:
+      dome(0.15f);
+      for (float side : {-1.0f, 1.0f}) {
+        add(UnitMesh::Box, T(side * 0.1f, 0.3f, -0.01f) * Rz(-side * 28.0f) * S(0.025f, 0.13f, 0.025f), P::HelmTrim);
+        add(UnitMesh::Box, T(side * 0.1f, 0.33f, 0.03f) * Rx(30.0f) * S(0.02f, 0.07f, 0.02f), P::HelmTrim);
+        add(UnitMesh::Box, T(side * 0.15f, 0.36f, -0.01f) * Rz(side * 20.0f) * S(0.02f, 0.06f, 0.02f), P::HelmTrim);
+      }
+      break;
+    case FigureHelm::Crystal:
+      add(UnitMesh::Box, T(0, 0.2f, 0) * Ry(45.0f) * S(0.19f, 0.13f, 0.19f), P::HelmShell);
+      add(UnitMesh::Box, T(0, 0.27f, 0) * Ry(45.0f) * Rx(45.0f) * S(0.11f, 0.11f, 0.11f), P::HelmShell);
+      add(UnitMesh::Box, T(0, 0.22f, 0.135f) * Rz(45.0f) * S(0.05f, 0.05f, 0.02f), P::HelmGlow);
+      top = 0.0f;
+      break;
+  }
+  if (top <= 0.0f) return;  // something already stands on top
+  switch (helmet.mark) {
+    case FigureHelmMark::None: break;
+    case FigureHelmMark::Stripe:
+      add(UnitMesh::Box, T(0, top, 0) * S(0.045f, 0.02f, 0.13f), P::HelmMark);
+      for (float end : {-1.0f, 1.0f})
+        add(UnitMesh::Box, T(0, top - 0.03f, end * 0.085f) * Rx(end * 35.0f) * S(0.045f, 0.02f, 0.07f), P::HelmMark);
+      break;
+    case FigureHelmMark::Crest:
+      add(UnitMesh::Box, T(0, top + 0.035f, -0.02f) * S(0.02f, 0.07f, 0.17f), P::HelmMark);
+      break;
+    case FigureHelmMark::Studs:
+      for (float a : {-60.0f, -20.0f, 20.0f, 60.0f}) {
+        float r = a * engine::kDeg2Rad;
+        add(UnitMesh::Sphere, T(0.125f * std::sin(r), 0.2f, 0.125f * std::cos(r)) * S(0.03f, 0.03f, 0.03f), P::HelmMark);
+      }
+      break;
+  }
+}
+
 void AddHeadwear(std::vector<FigurePart>& parts, const Mat4& neck, const FigureLook& look) {
   auto add = [&](UnitMesh m, const Mat4& at, FigurePaint paint) { parts.push_back({m, neck * at, paint}); };
+  if (look.helmet.shape != FigureHelm::None) {
+    // Under a helmet only the hair that hangs below it shows.
+    if (look.hairStyle == FigureHair::Long)
+      add(UnitMesh::Box, T(0, 0.06f, -0.09f) * S(0.22f, 0.26f, 0.05f), FigurePaint::Hair);
+    if (look.hairStyle == FigureHair::Ponytail)
+      add(UnitMesh::Box, T(0, 0.1f, -0.13f) * Rx(-25.0f) * S(0.06f, 0.18f, 0.06f), FigurePaint::Hair);
+    AddHelmet(parts, neck, look.helmet);
+    return;
+  }
   switch (look.hairStyle) {
     case FigureHair::Short: add(UnitMesh::Box, T(0, 0.19f, -0.01f) * S(0.2f, 0.06f, 0.2f), FigurePaint::Hair); break;
     case FigureHair::Long:
@@ -126,6 +255,7 @@ FigureMotion MotionForClip(const std::string& clipName) {
   if (Has(n, "fly") || Has(n, "jetpack")) return FigureMotion::Fly;
   if (Has(n, "hang")) return FigureMotion::Hang;
   if (Has(n, "celebrate") || Has(n, "cheer")) return FigureMotion::Cheer;
+  if (Has(n, "glide")) return FigureMotion::Glide;
   if (Has(n, "left")) return FigureMotion::DodgeLeft;
   if (Has(n, "right")) return FigureMotion::DodgeRight;
   if (Has(n, "run") || Has(n, "sprint")) return FigureMotion::Run;
@@ -220,6 +350,16 @@ FigurePose PoseFor(FigureMotion motion, float t) {
       f.hipPitch[0] = f.hipPitch[1] = 45.0f * (1.0f - once);
       f.knee[0] = f.knee[1] = 80.0f * (1.0f - once);
       f.shoulderPitch[0] = f.shoulderPitch[1] = 30.0f;
+      break;
+    case FigureMotion::Glide:
+      // Arms out like wings, legs trailing, a slow sway.
+      f.rootPitch = 20.0f;
+      f.rootRoll = 6.0f * std::sin(kTau * loopT);
+      f.shoulderRoll[0] = f.shoulderRoll[1] = -85.0f;  // negative: away from the body
+      f.shoulderPitch[0] = f.shoulderPitch[1] = 10.0f;
+      f.elbow[0] = f.elbow[1] = 5.0f;
+      f.hipPitch[0] = f.hipPitch[1] = -20.0f;
+      f.knee[0] = f.knee[1] = 20.0f;
       break;
     case FigureMotion::Hang:
       f.shoulderPitch[0] = f.shoulderPitch[1] = 170.0f;

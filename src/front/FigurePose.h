@@ -27,7 +27,7 @@ struct FigurePose {
   float hipPitch[2] = {0, 0}, hipRoll[2] = {0, 0}, knee[2] = {0, 0};
 };
 
-enum class FigureMotion { Idle, Run, Jump, Roll, DodgeLeft, DodgeRight, TurnLeft, TurnRight, Stumble, Death, Fly, Land, Hang, Cheer };
+enum class FigureMotion { Idle, Run, Jump, Roll, DodgeLeft, DodgeRight, TurnLeft, TurnRight, Stumble, Death, Fly, Land, Hang, Cheer, Glide };
 
 // Which motion a clip name shows; Idle for a name the figure does not know.
 FigureMotion MotionForClip(const std::string& clipName);
@@ -38,7 +38,7 @@ FigurePose PoseFromAnimation(const engine::Animation* animation);
 // Weighted sum of poses; weights need not add up to one.
 FigurePose BlendPoses(const std::vector<std::pair<FigurePose, float>>& poses);
 
-enum class FigurePaint { Skin, Shirt, Pants, Shoes, Hair, Accent, Eyes };
+enum class FigurePaint { Skin, Shirt, Pants, Shoes, Hair, Accent, Eyes, HelmShell, HelmTrim, HelmGlow, HelmMark };
 struct FigurePart {
   UnitMesh mesh;
   engine::Mat4 local;  // in the figure's unit frame

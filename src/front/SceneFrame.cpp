@@ -99,6 +99,10 @@ engine::Color Paint(const FigureLook& look, FigurePaint paint, float alpha) {
     case FigurePaint::Hair: c = look.hair; break;
     case FigurePaint::Accent: c = look.accent; break;
     case FigurePaint::Eyes: c = {0.08f, 0.08f, 0.1f, 1.0f}; break;
+    case FigurePaint::HelmShell: c = look.helmet.shell; break;
+    case FigurePaint::HelmTrim: c = look.helmet.trim; break;
+    case FigurePaint::HelmGlow: c = look.helmet.glow; break;
+    case FigurePaint::HelmMark: c = look.helmet.markColor; break;
   }
   c.a = alpha;
   return c;
@@ -167,7 +171,8 @@ void AddRenderer(Gatherer& g, const engine::Renderer& r, float realSeconds) {
       Mat4 figure = glm::scale(base, Vec3(size.y));
       const FigureLook look = LookOf(r);
       for (const FigurePart& part : BuildFigure(PoseFromAnimation(anim), look))
-        g.Add(part.mesh, figure * part.local, Paint(look, part.paint, color.a), emission, fading, blended);
+        g.Add(part.mesh, figure * part.local, Paint(look, part.paint, color.a),
+              part.paint == FigurePaint::HelmGlow ? std::max(emission, 0.8f) : emission, fading, blended);
       if (r.castShadows) AddBlobShadow(g, r, Vec3(base * engine::Vec4(0.0f, -0.5f * size.y, 0.0f, 1.0f)), size.y);
       return;
     }

@@ -183,7 +183,7 @@ void Runner(Builder& b, const ShowcaseOptions& o) {
   for (const Clip& c : {Clip{"run", 0.66f, true}, Clip{"jump", 0.9f, false}, Clip{"roll", 0.8f, false},
                         Clip{"dodgeLeft", 0.4f, false}, Clip{"dodgeRight", 0.4f, false}, Clip{"turnLeft", 0.5f, false},
                         Clip{"turnRight", 0.5f, false}, Clip{"stumble", 0.6f, false}, Clip{"death", 1.0f, false},
-                        Clip{"idle", 2.0f, true}, Clip{"fly", 1.0f, true}})
+                        Clip{"idle", 2.0f, true}, Clip{"fly", 1.0f, true}, Clip{"glide", 0.8f, true}})
     anim->AddClip(c.name, c.length, c.loop);
   if (!anim->Play(o.clip)) anim->Play("run");
   if (engine::AnimationState* s = anim->State(anim->CurrentClip())) s->time = o.clipTime * s->length;

@@ -1,6 +1,7 @@
 #include "pickups/Helmet.h"
 
 #include "character/Character.h"
+#include "character/CharacterLook.h"
 #include "common/SingleInstance.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
@@ -168,57 +169,35 @@ engine::GameObject* Helmet::ModelFor(HelmType kind) {
 
 namespace {
 
-// Each helmet's shell colour; a worn theme tints it with its own colour.
-engine::Color ShellColour(HelmType kind) {
-  switch (kind) {
-    case HelmType::notset:
-    case HelmType::normal: return {1.0f, 0.82f, 0.1f, 1.0f};
-    case HelmType::miner: return {0.95f, 0.6f, 0.1f, 1.0f};
-    case HelmType::climber: return {0.3f, 0.75f, 0.35f, 1.0f};
-    case HelmType::ranger: return {0.45f, 0.35f, 0.2f, 1.0f};
-    case HelmType::frost: return {0.7f, 0.9f, 1.0f, 1.0f};
-    case HelmType::lantern: return {1.0f, 0.9f, 0.5f, 1.0f};
-    case HelmType::rocket: return {0.8f, 0.82f, 0.88f, 1.0f};
-    case HelmType::glider: return {0.95f, 0.95f, 0.95f, 1.0f};
-    case HelmType::spring: return {0.6f, 0.3f, 0.9f, 1.0f};
-    case HelmType::turbo: return {0.1f, 0.3f, 0.9f, 1.0f};
-    case HelmType::ghost: return {0.75f, 0.75f, 0.85f, 1.0f};
-    case HelmType::antler: return {0.55f, 0.4f, 0.25f, 1.0f};
-    case HelmType::crystal: return {0.4f, 1.0f, 0.95f, 1.0f};
-  }
-  return {1.0f, 0.82f, 0.1f, 1.0f};
-}
-
-engine::Material* RunnerMaterial() {
+FigureStyle* RunnerStyle() {
   Character* character = Character::Instance();
-  engine::Transform* model = character ? character->transform()->Find("Model") : nullptr;
-  auto* r = model ? model->gameObject()->GetComponent<engine::MeshRenderer>() : nullptr;
-  return r ? r->sharedMaterial() : nullptr;
+  engine::Transform* model = character ? character->characterRoot : nullptr;
+  return model ? model->gameObject()->GetComponent<FigureStyle>() : nullptr;
 }
 
 }  // namespace
 
 void Helmet::ShowOnRunner(bool on) {
-  engine::Material* mat = RunnerMaterial();
-  if (!mat) return;
-  if (on) {
-    HelmType kind = GetCurrentEquippedHelmet();
-    engine::Color shell = ShellColour(kind);
-    for (int slot = 0; slot < 2; ++slot) {
-      if (!ThemeWorn(kind, slot)) continue;
-      if (const auto* themes = HelmetThemes::ThemesOf(kind); themes && static_cast<size_t>(slot) < themes->size()) {
-        const auto& c = (*themes)[static_cast<size_t>(slot)].buttonBgColor;
-        engine::Color tint{c[0] / 255.0f, c[1] / 255.0f, c[2] / 255.0f, 1.0f};
-        shell = engine::Color::Lerp(shell, tint, 0.5f);
-      }
-    }
-    if (!capChanged_) capColour_ = mat->colors["hair"];
-    capChanged_ = true;
-    mat->colors["hair"] = shell;
-  } else if (capChanged_) {
-    mat->colors["hair"] = capColour_;
-    capChanged_ = false;
-  }
+  if (on) shownLook_ = HelmetLooks::Instance().LookFor(GetHelmet(), moduleParts_);
+  FigureStyle* style = RunnerStyle();
+  if (!style) return;
+  if (on)
+    style->Wear(shownLook_);
+  else
+    style->Wear(std::nullopt);
+}
+
+engine::ParticleSystem* Helmet::Effect(engine::ParticleSystem*& slot, const char* name, float up) {
+  if (slot) return slot;
+  Character* character = Character::Instance();
+  if (!character) return nullptr;
+  // Made once, the first time it is needed, and kept under the runner.
+  engine::GameObject* go = engine().scene().CreateObject(name, character->transform());
+  go->transform()->SetLocalPosition({0.0f, up, 0.0f});
+  slot = go->AddComponent<engine::ParticleSystem>();
+  slot->duration = 0.25f;
+  slot->emissionRate = 60.0f;
+  return slot;
 }
 
 void Helmet::Prepare() {
@@ -229,9 +208,19 @@ void Helmet::Prepare() {
   isInCooldown = false;
   helm = ModelFor(GetCurrentEquippedHelmet());
   helm->SetActive(true);
-  ShowOnRunner(true);
   std::vector<HelmAbility> abilities = SetupAbilitys(helm);
+  ShowOnRunner(true);
   if (longMagnet && longMagnet->ShouldBeActive()) longMagnet->Activate();
+  wornListeners_.Clear();  // a restart prepares again without having ended
+  if (Character* character = Character::Instance(); character && (isJumper || isDoubleJump)) {
+    wornListeners_ += character->OnJump.Add([this] {
+      if (paused) return;
+      if (engine::ParticleSystem* fx = Effect(thruster_, "HelmetThruster", 0.5f)) {
+        fx->startColor = shownLook_.glow;
+        fx->Play();
+      }
+    });
+  }
   OnSwitchToHelmet.Raise(helm, abilities);
   if (Character* character = Character::Instance()) character->immuneToCriticalHit = true;
   stop = StopFlag::None;
@@ -326,10 +315,29 @@ void Helmet::DontStopUntil() {
 
 void Helmet::IfExplose() {
   ++crashes;
+  Character* character = Character::Instance();
+  engine::ParticleSystem* fx = character && character->helmetCrashParticleSystem ? character->helmetCrashParticleSystem
+                                                                                 : Effect(crash_, "HelmetCrash", 13.0f);
+  if (fx) {
+    fx->gameObject()->SetActive(true);
+    fx->startColor = shownLook_.shell;
+    fx->duration = 0.4f;
+    fx->Play();
+  }
   if (helm) helm->SetActive(false);
 }
 
 void Helmet::ResetHelmet() { isInCooldown = false; }
+
+HelmMotion Helmet::Motion() const {
+  HelmMotion m;
+  if (!isActive || paused) return m;
+  if (isJumper) m.jumpScale = HelmMotion::kJumperScale;
+  if (isDoubleJump) m.airJumps = 1;
+  if (isGlider) m.glideFallSpeed = HelmMotion::kGlideFallSpeed;
+  m.blink = isTeleporter;
+  return m;
+}
 
 engine::Routine Helmet::CreateRoutine() {
   Began();
@@ -351,6 +359,7 @@ void Helmet::OnEnd(EndReason reason) {
       if (helm) helm->SetActive(false);
       break;
   }
+  wornListeners_.Clear();
   ResetAbilitys();
   ShowOnRunner(false);
   if (longMagnet) {

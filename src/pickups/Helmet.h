@@ -13,6 +13,8 @@
 #include "engine/Math.h"
 #include "pickups/CharacterAttachment.h"
 #include "pickups/HelmAbility.h"
+#include "character/CharacterLook.h"
+#include "pickups/HelmMotion.h"
 #include "pickups/MagnetPull.h"
 #include "progression/Helmets.h"
 
@@ -24,6 +26,7 @@
 
 namespace engine {
 class GameObject;
+class ParticleSystem;
 }
 
 // The helmet's own coin pull: on for the Jumper and Glider powers and for
@@ -90,6 +93,9 @@ class Helmet : public CharacterAttachment {
   bool IsGlider() const { return isGlider; }
   bool IsTeleporter() const { return isTeleporter; }
   bool IsVanity() const { return isVanity; }
+  // The powers acting on the runner now: none unless the helmet is worn and
+  // not paused in a flight.
+  HelmMotion Motion() const;
   int crashes = 0;  // hits taken (the crash effect reads it)
 
   void Awake() override;
@@ -126,10 +132,15 @@ class Helmet : public CharacterAttachment {
 
  private:
   bool ThemeWorn(Helmets::HelmType kind, int slot) const;
-  // The runner's cap takes the worn helmet's colour; put back when it comes off.
+  // The figure wears the helmet's model in the worn themes' look.
   void ShowOnRunner(bool on);
-  engine::Color capColour_{};
-  bool capChanged_ = false;
+  // A jumping power's thruster fires at the feet on every jump while worn;
+  // the crash bursts at the head when the helmet takes a hit.
+  engine::ParticleSystem* Effect(engine::ParticleSystem*& slot, const char* name, float up);
+  engine::ParticleSystem* thruster_ = nullptr;
+  engine::ParticleSystem* crash_ = nullptr;
+  engine::SubscriptionSet wornListeners_;
+  FigureHelmet shownLook_;
   engine::GameObject* ModelFor(Helmets::HelmType kind);
 
   bool isJumper = false, isLowrider = false, isHighSpeedHelm = false, isSpeedHelm = false;

@@ -74,7 +74,7 @@ void Running::HandleSwipe(SwipeDir swipeDir) {
         earlyTurn_ = -1;
         earlyTurnUntil_ = engine().time().time() + earlyTurnSeconds;
       } else {
-        character->ChangeTrack(-1, characterChangeTrackLength / game->currentSpeed);
+        character->ChangeTrack(-1, character->LaneChangeSeconds(characterChangeTrackLength / game->currentSpeed));
       }
       break;
     case SwipeDir::Right:
@@ -87,7 +87,7 @@ void Running::HandleSwipe(SwipeDir swipeDir) {
         earlyTurn_ = +1;
         earlyTurnUntil_ = engine().time().time() + earlyTurnSeconds;
       } else {
-        character->ChangeTrack(+1, characterChangeTrackLength / game->currentSpeed);
+        character->ChangeTrack(+1, character->LaneChangeSeconds(characterChangeTrackLength / game->currentSpeed));
       }
       break;
     case SwipeDir::LeftLean: character->LeftLean(); break;

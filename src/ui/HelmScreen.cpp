@@ -140,8 +140,8 @@ void HelmScreen::Refresh() {
   if (action_) action_->SetText(action);
   if (actionButton_) actionButton_->interactable = !(owned && worn);
 
-  // The figure wears the helmet, in the colour of the theme shown on it.
-  engine::Color colour{0.95f, 0.75f, 0.15f, 1.0f};
+  // The figure wears the helmet's model, in the look of the theme shown on it.
+  std::vector<std::string> shownParts;
   for (int slot = 0; slot < 2; ++slot) {
     std::string nodeName = "Theme" + std::to_string(slot);
     engine::Transform* node = Node(nodeName.c_str());
@@ -151,7 +151,7 @@ void HelmScreen::Refresh() {
     if (!t || !node) continue;
     bool themeOwned = profile.HelmetUserData().IsThemeOwned(h, t->identifier);
     bool active = profile.HelmetUserData().IsThemeActive(h, t->identifier);
-    if (manager.ShouldCustomSetBeDisplayed(slot)) colour = ToColor(t->buttonBgColor);
+    if (manager.ShouldCustomSetBeDisplayed(slot)) shownParts.push_back(t->iconName);
     if (engine::Transform* bg = node->Find("Background"))
       if (auto* w = bg->gameObject()->GetComponent<engine::ui::Widget>()) w->color = ToColor(t->buttonBgColor);
     if (auto* label = ChildLabel(node, "Label")) {
@@ -159,7 +159,8 @@ void HelmScreen::Refresh() {
       label->SetText(!themeOwned ? engine::ui::GroupThousands(p.amount) : Text(active ? K::Equipped : K::Equip));
     }
   }
-  if (FigureStyle* style = stage_figure::Style()) style->PreviewHelmet(colour);
+  if (FigureStyle* style = stage_figure::Style())
+    style->PreviewHelmet(HelmetLooks::Instance().LookFor(helm ? helm->helmModelName : std::string(), shownParts));
   if (stock_) stock_->SetText(Text(K::UPGRADES_HELPER_YOU_HAVE) + " " + std::to_string(profile.GetUpgradeAmount(PropType::helmet)));
   if (auto* stockPrice = ChildLabel(Node("StockButton"), "Label")) {
     const UpgradePrice* unit = UpgradePriceList::Instance().Find(PropType::helmet);

@@ -3,7 +3,10 @@
 #include "character/Character.h"
 #include "engine/Engine.h"
 #include "engine/ui/Staging.h"
+#include "pickups/CharacterAttachmentCollection.h"
+#include "pickups/Helmet.h"
 #include "profile/PlayerInfo.h"
+#include "progression/HelmetThemes.h"
 #include "progression/AchievesManager.h"
 #include "progression/FreeRewardManager.h"
 #include "progression/PurchaseHandler.h"
@@ -86,6 +89,25 @@ struct Stage {
     return Until([this] { return ui->GetCurrentPopupName() == "SaveMePopup"; }, 5.0);
   }
 };
+
+// A helmet put on in the run ("IngameUI/helmet", not a screen of its own):
+// the figure wears its model in the look of its worn theme. An in-memory
+// profile wears a bought one.
+bool WearHelmetInRun(Stage& s) {
+  PlayerInfo& profile = PlayerInfo::Instance();
+  if (s.e.options().dataDir.empty()) {
+    const auto kind = Helmets::HelmType::rocket;
+    const auto theme = HelmetThemes::GetThemeIdentifier(kind, 1);
+    profile.SetCurrentHelmet(kind);
+    profile.UnlockTheme(kind, theme);
+    profile.HelmetUserData().SetThemeActive(kind, theme, true);
+  }
+  profile.IncreaseUpgradeAmount(PropType::helmet, 1);
+  if (!s.Run(1.0)) return false;
+  s.game->attachment->Add(s.game->attachment->helmet);
+  s.Seconds(0.2);
+  return s.game->attachment->helmet->isActive;
+}
 
 using Body = std::function<bool(Stage&)>;
 
@@ -271,6 +293,10 @@ void RegisterScreenStagers() {
       return s.Begin() && b(s);
     });
   }
+  engine::ui::RegisterScreenStager("IngameUI/helmet", [](engine::Engine& e, const std::string&) {
+    Stage s{e};
+    return s.Begin() && WearHelmetInRun(s);
+  });
 }
 
 const std::vector<std::string>& StagedScreenNames() {

@@ -111,6 +111,30 @@ TEST(BotPlanner, DodgesAWallJumpsABarrierAndRollsUnderABeam) {
   }
 }
 
+TEST(BotPlanner, AWornHelmetsBlinkAndGlideAreInTheModel) {
+  struct Case {
+    const char* what;
+    Box box;
+    std::vector<std::pair<int, Act>> actions;
+    bool blink;
+    float glide;
+  };
+  const Case cases[] = {
+      {"a wall just ahead: only a blink gets out of its way", Deadly(14, 30, -9, 9, 0, 40), {{1, Act::Left}}, true, 0.0f},
+      {"a low block past a jump's landing: only a glide carries over it", Deadly(140, 150, -30, 30, 0, 3), {{1, Act::Jump}},
+       false, 30.0f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Stretch s;
+    s.leg().boxes.push_back(c.box);
+    EXPECT_LT(s.Survives(c.actions), kHorizon) << "without the power";
+    s.m.blink = c.blink;
+    s.m.glideFallSpeed = c.glide;
+    EXPECT_EQ(s.Survives(c.actions), kHorizon) << "with it";
+  }
+}
+
 TEST(BotPlanner, ASwipeRegistersAFrameAfterTheFingerAndNoTwoInARow) {
   Stretch s;
   s.leg().boxes.push_back(Deadly(40, 44, -30, 30, 0, 7));  // soon: a jump at once

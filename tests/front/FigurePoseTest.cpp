@@ -38,7 +38,8 @@ TEST(FigurePose, ClipNamesPickTheirMotion) {
       {"right", FigureMotion::DodgeRight},  {"turnLeft", FigureMotion::TurnLeft},  {"TurnRight", FigureMotion::TurnRight},
       {"stumble", FigureMotion::Stumble},   {"death", FigureMotion::Death},        {"die_train", FigureMotion::Death},
       {"jetpackFly", FigureMotion::Fly},    {"landing", FigureMotion::Land},       {"menuIdle", FigureMotion::Idle},
-      {"celebrate", FigureMotion::Cheer},   {"somethingElse", FigureMotion::Idle},
+      {"celebrate", FigureMotion::Cheer},   {"glide", FigureMotion::Glide},
+      {"somethingElse", FigureMotion::Idle},
   };
   for (const Case& c : cases) EXPECT_EQ(MotionForClip(c.clip), c.motion) << c.clip;
 }
@@ -77,6 +78,10 @@ TEST(FigurePose, PosesShowWhatTheRunnerDoes) {
   EXPECT_GT(cheer.shoulderPitch[1], 150.0f);
   EXPECT_NEAR(HeightRange(PoseFor(FigureMotion::Cheer, 1.0f)).first, lo, 0.01f);
   EXPECT_NEAR(PoseFor(FigureMotion::Cheer, 1.0f).shoulderPitch[0], 0.0f, 1e-3);
+  // Gliding, both forearms (parts 4 and 9) reach well out to the sides like wings.
+  FigurePose glide = PoseFor(FigureMotion::Glide, 0.3f);
+  EXPECT_LT(PartCentre(glide, 4).x, -0.35f);
+  EXPECT_GT(PartCentre(glide, 9).x, 0.35f);
 }
 
 TEST(FigurePose, CrossFadesBlendByWeight) {
@@ -96,4 +101,33 @@ TEST(FigurePose, CrossFadesBlendByWeight) {
   FigurePose roll = PoseFor(FigureMotion::Roll, anim->State("roll")->time / 0.8f);
   EXPECT_NEAR(mix.rootOffset.y, (run.rootOffset.y + roll.rootOffset.y) * 0.5f, 1e-3);
   EXPECT_EQ(PoseFromAnimation(nullptr).rootPitch, PoseFor(FigureMotion::Idle, 0).rootPitch);
+}
+
+TEST(FigurePose, AHelmetTakesThePlaceOfTheHatAndEachModelDrawsItsOwnParts) {
+  FigureLook look;
+  look.hat = FigureHat::Cowboy;
+  auto paints = [](const std::vector<FigurePart>& parts, bool helmet) {
+    int n = 0;
+    for (const FigurePart& p : parts) {
+      bool h = p.paint == FigurePaint::HelmShell || p.paint == FigurePaint::HelmTrim || p.paint == FigurePaint::HelmGlow ||
+               p.paint == FigurePaint::HelmMark;
+      n += helmet ? h : p.paint == FigurePaint::Accent;
+    }
+    return n;
+  };
+  const FigurePose pose = PoseFor(FigureMotion::Idle, 0.0f);
+  EXPECT_GT(paints(BuildFigure(pose, look), false), 0);
+  std::vector<std::vector<engine::Mat4>> outlines;
+  for (int shape = 1; shape <= static_cast<int>(FigureHelm::Crystal); ++shape) {
+    SCOPED_TRACE("shape " + std::to_string(shape));
+    look.helmet.shape = static_cast<FigureHelm>(shape);
+    std::vector<FigurePart> parts = BuildFigure(pose, look);
+    EXPECT_EQ(paints(parts, false), 0) << "no hat under the helmet";
+    EXPECT_GE(paints(parts, true), 2);
+    std::vector<engine::Mat4> outline;
+    for (const FigurePart& p : parts)
+      if (p.paint != FigurePaint::Accent && p.paint >= FigurePaint::HelmShell) outline.push_back(p.local);
+    for (const auto& other : outlines) EXPECT_FALSE(other == outline);
+    outlines.push_back(outline);
+  }
 }

@@ -3,6 +3,7 @@
 // attachments; the magnet's pull; the helmet's sets; the car's boarding.
 #include "../run/RunFixture.h"
 
+#include "character/CharacterLook.h"
 #include "engine/Renderer.h"
 #include "engine/Transform.h"
 #include "engine/physics/Collider.h"
@@ -506,19 +507,50 @@ TEST_F(Attachments, TheCarTriggerParksStartsAndEndsARide) {
 
 namespace {
 
-TEST_F(Attachments, AWornHelmetShowsOnTheRunnersHeadAndComesOff) {
+TEST_F(Attachments, AWornHelmetShowsItsModelAndThemeOnTheFigureAndComesOff) {
+  ASSERT_TRUE(HelmetLooks::Instance().LoadText(R"({
+    "models": {"helm_test": {"shape": "antler", "shell": "#0000FF"}},
+    "themes": {"part_red": {"shell": "#FF0000", "mark": "crest"}}
+  })"));
+  Helmet::HelmetSelection s;
+  s.helmType = Helmets::HelmType::antler;
+  s.helmetPrefab = "helm_test";
+  s.customSets.push_back({HelmAbility::None, "", "", false, false});
+  s.customSets.push_back({HelmAbility::Vanity, "part_red", "part_redFx", true, false});
   StartRunning();
-  engine::Material* mat = character->transform()->Find("Model")->gameObject()->GetComponent<engine::MeshRenderer>()->sharedMaterial();
-  ASSERT_NE(mat, nullptr);
-  engine::Color cap = mat->colors["hair"];
-  profile().SetCurrentHelmet(Helmets::HelmType::turbo);
-  profile().IncreaseUpgradeAmount(PropType::helmet, 1);
-  a().Add(a().helmet);
-  Frame();
-  EXPECT_FALSE(mat->colors["hair"] == cap);
-  a().helmet->Powerup->timeLeft = 0.0f;
-  Frame();
-  EXPECT_TRUE(mat->colors["hair"] == cap);
+  Helmet* helmet = a().helmet;
+  ASSERT_TRUE(helmet->BuildSelection({s}));
+  profile().SetCurrentHelmet(Helmets::HelmType::antler);
+  auto* style = character->characterRoot->gameObject()->GetComponent<FigureStyle>();
+  ASSERT_NE(style, nullptr);
+  style->Sync();
+  const FigureLook bare = style->look;
+  ASSERT_EQ(bare.helmet.shape, FigureHelm::None);
+  struct Case {
+    bool themeWorn;
+    engine::Color shell;
+    FigureHelmMark mark;
+  };
+  const Case cases[] = {
+      {false, {0.0f, 0.0f, 1.0f, 1.0f}, FigureHelmMark::None},
+      {true, {1.0f, 0.0f, 0.0f, 1.0f}, FigureHelmMark::Crest},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.themeWorn ? "theme worn" : "plain");
+    helmet->isThemeWorn = [&c](Helmets::HelmType, int slot) { return slot == 0 && c.themeWorn; };
+    profile().IncreaseUpgradeAmount(PropType::helmet, 1);
+    a().Add(helmet);
+    Frame();
+    style->Sync();
+    EXPECT_EQ(style->look.helmet.shape, FigureHelm::Antler) << "the model's own outline";
+    EXPECT_TRUE(style->look.helmet.shell == c.shell);
+    EXPECT_EQ(style->look.helmet.mark, c.mark);
+    helmet->Powerup->timeLeft = 0.0f;
+    Frame();
+    style->Sync();
+    EXPECT_TRUE(style->look == bare) << "taken off, the figure is as it was";
+  }
+  helmet->isThemeWorn = nullptr;
 }
 
 }  // namespace

@@ -4,6 +4,9 @@
 
 #include "character/CharacterLook.h"
 #include "engine/Resources.h"
+#include "progression/Helmets.h"
+
+#include <set>
 #include "progression/HelmetThemes.h"
 #include "progression/HelmetUserData.h"
 
@@ -104,6 +107,50 @@ TEST(ShippedCharacters, ThirteenWithTheirOutfitsAndEachLooksItsOwn) {
   }
   EXPECT_EQ(Characters::Instance().Find(c.characterOrder[0])->unlockType, Characters::UnlockType::free)
       << "the first runner is everyone's";
+}
+
+TEST(HelmetLooks, EachShippedModelHasItsOwnOutlineAndBadMembersAreReported) {
+  engine::Engine e{testing_support::TestOptions()};
+  HelmetLooks looks;
+  std::vector<std::string> problems;
+  ASSERT_TRUE(looks.LoadText(*e.resources().LoadText(HelmetLooks::kResource), &problems));
+  EXPECT_TRUE(problems.empty());
+  ASSERT_TRUE(Helmets::LoadFrom(e.resources().TryLoadText(Helmets::path), e.resources().TryLoadText(std::string(Helmets::path) + "Order")));
+  std::set<FigureHelm> shapes;
+  for (const auto& [type, helm] : Helmets::Instance().helmData) {
+    EXPECT_TRUE(looks.HasModel(helm.helmModelName)) << helm.helmModelName;
+    shapes.insert(looks.LookFor(helm.helmModelName, {}).shape);
+  }
+  EXPECT_EQ(shapes.size(), Helmets::Instance().helmData.size()) << "no two helmets share an outline";
+
+  // A theme part repaints only what it names; an unknown part changes nothing.
+  const char* fixture = R"({"models": {"m": {"shape": "miner", "shell": "#102030", "trim": "#405060"}},
+                            "themes": {"t": {"shell": "#FF0000", "mark": "studs"}}})";
+  ASSERT_TRUE(looks.LoadText(fixture));
+  FigureHelmet worn = looks.LookFor("m", {"t", "unknown"});
+  EXPECT_EQ(worn.shape, FigureHelm::Miner);
+  EXPECT_TRUE(worn.shell == engine::Color(1.0f, 0.0f, 0.0f, 1.0f));
+  EXPECT_TRUE(worn.trim == looks.LookFor("m", {}).trim);
+  EXPECT_EQ(worn.mark, FigureHelmMark::Studs);
+  EXPECT_EQ(looks.LookFor("nothing", {}).shape, FigureHelm::HardHat) << "a model without a look is still a helmet";
+
+  const struct {
+    const char* text;
+    const char* why;
+  } bad[] = {
+      {R"({"themes": {}})", "no models"},
+      {R"({"models": {"m": {"shell": "#FFFFFF"}}})", "a model without a shape"},
+      {R"({"models": {"m": {"shape": "none"}}})", "the empty shape"},
+      {R"({"models": {"m": {"shape": "bucket"}}})", "a shape that is not one"},
+      {R"({"models": {"m": {"shape": "miner", "shell": "red"}}})", "a colour not written #RRGGBB"},
+      {R"({"models": {}, "themes": {"t": {"shape": "miner"}}})", "a theme cannot change the outline"},
+      {R"({"models": {}, "themes": {"t": {"mark": "dots"}}})", "a mark that is not one"},
+  };
+  for (const auto& b : bad) {
+    std::vector<std::string> p;
+    EXPECT_FALSE(looks.LoadText(b.text, &p)) << b.why;
+    EXPECT_FALSE(p.empty()) << b.why;
+  }
 }
 
 TEST(HelmetThemeIndex, ANegativeIndexIsLoggedAndTheSlotPicksTheTheme) {
