@@ -29,6 +29,8 @@ const engine::Color kWhite{1.0f, 0.85f, 0.45f, 1.0f};
 // Where a reward flies to, out of the box (UI units, from the box holder).
 const engine::Vec3 kRewardStart{0.0f, -40.0f, 0.0f};
 const engine::Vec3 kRewardEnd{0.0f, 135.0f, 0.0f};
+// A new runner stands with its feet on the caption's line.
+const engine::Vec3 kCharacterAt{0.0f, 40.0f, 0.0f};
 const engine::Vec3 kRewardStartRotation{0.0f, -10.0f, 0.0f};
 // Whole turns and the start's ten degrees back: the reward ends facing the player.
 constexpr float kRewardTurn = 1450.0f;
@@ -269,7 +271,7 @@ engine::Routine CelebrationPopup::RewardSequence(CelebrationReward reward) {
   const bool person = reward.CelebrationRewardOrigin == CelebrationRewardOrigin::CharacterUnlock;
   const bool best = reward.CelebrationRewardOrigin == CelebrationRewardOrigin::NewHighScore;
   if (person || best) {
-    if (person && stage_) stage_->ShowCharacterInCelebration(reward.characterType, reward.characterThemeIndex, kRewardEnd);
+    if (person && stage_) stage_->ShowCharacterInCelebration(reward.characterType, reward.characterThemeIndex, kCharacterAt);
     PlaySound(common::clips::unlock);
   } else {
     co_await WaitRealSeconds{1.0f};
