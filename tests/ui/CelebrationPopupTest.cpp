@@ -118,6 +118,16 @@ TEST_F(Celebration, TheBoxOnTheStageBurstsOpenAndItsRewardFliesOutWithItsSound) 
   EXPECT_EQ(menu->alpha, 1.0f) << "the menu back as it was";
 }
 
+TEST_F(Celebration, APressHeldWhenTheAppWentAwayIsLetGoOnItsReturn) {
+  Open({Reward(CelebrationRewardOrigin::Chest, CelebrationRewardType::coins, 100)});
+  popup()->OnPressed();
+  e.SetFocus(false);
+  Frame();
+  e.SetFocus(true);
+  Seconds(0.1);
+  EXPECT_TRUE(popup()->celebrationHasStarted()) << "the box opens as if the finger had lifted";
+}
+
 TEST_F(Celebration, ACharacterUnlockPaysNothingAndTheBackKeyEndsTheWait) {
   CelebrationReward unlock = Reward(CelebrationRewardOrigin::CharacterUnlock, CelebrationRewardType::character, 500);
   int coins = profile().amountOfCoins(), gems = profile().amountOfKeys();
