@@ -31,6 +31,8 @@ const engine::Vec3 kRewardStart{0.0f, -40.0f, 0.0f};
 const engine::Vec3 kRewardEnd{0.0f, 135.0f, 0.0f};
 // A new runner stands with its feet on the caption's line.
 const engine::Vec3 kCharacterAt{0.0f, 40.0f, 0.0f};
+// A best score's helmet sits above the panel that shows the score.
+const engine::Vec3 kHelmAt{0.0f, 185.0f, 0.0f};
 const engine::Vec3 kRewardStartRotation{0.0f, -10.0f, 0.0f};
 // Whole turns and the start's ten degrees back: the reward ends facing the player.
 constexpr float kRewardTurn = 1450.0f;
@@ -277,6 +279,7 @@ engine::Routine CelebrationPopup::RewardSequence(CelebrationReward reward) {
   const bool best = reward.CelebrationRewardOrigin == CelebrationRewardOrigin::NewHighScore;
   if (person || best) {
     if (person && stage_) stage_->ShowCharacterInCelebration(reward.characterType, reward.characterThemeIndex, kCharacterAt);
+    if (best && stage_) stage_->ActivateCelebrationHelmWithStripes(kHelmAt);
     PlaySound(common::clips::unlock);
   } else {
     co_await WaitRealSeconds{1.0f};

@@ -230,7 +230,20 @@ void CelebrationStage::ShowCharacterInCelebration(Characters::CharacterType char
   if (auto* style = figure_->gameObject()->GetComponent<FigureStyle>()) style->Preview(character, outfit);
 }
 
-void CelebrationStage::DeactivateCelebrationPopupModels() { figure_->gameObject()->SetActive(false); }
+void CelebrationStage::ActivateCelebrationHelmWithStripes(Vec3 at) {
+  engine::Transform* helm = ShowReward("helm");
+  helm->SetLocalPosition(at);
+  helm->SetLocalScale(engine::kOne);
+  helm->SetLocalEulerAngles({-15.0f, 0.0f, 0.0f});
+  glowT_->SetLocalPosition(at + Vec3{0.0f, 0.0f, kGlowAt.z});
+  ShowGlow(true);
+  SetGlow({1.0f, 0.85f, 0.45f, 1.0f});
+}
+
+void CelebrationStage::DeactivateCelebrationPopupModels() {
+  figure_->gameObject()->SetActive(false);
+  glowT_->SetLocalPosition(kGlowAt);
+}
 
 void CelebrationStage::SetGlow(const Color& color) {
   glow_ = color;

@@ -54,6 +54,8 @@ class CelebrationStage : public engine::Component {
   engine::Transform* ShowReward(const std::string& prefab);
   // A new runner in its outfit, standing where the reward ends.
   void ShowCharacterInCelebration(Characters::CharacterType character, int outfit, engine::Vec3 at);
+  // A new best score: the helmet above the score, in a ring of stripes.
+  void ActivateCelebrationHelmWithStripes(engine::Vec3 at);
   void DeactivateCelebrationPopupModels();
   // The glow's colour (black is none) and its turn about the view axis.
   void SetGlow(const engine::Color& color);

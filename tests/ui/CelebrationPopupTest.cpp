@@ -145,6 +145,15 @@ TEST_F(Celebration, ACharacterUnlockPaysNothingAndTheBackKeyEndsTheWait) {
   EXPECT_FALSE(popup()->stage()->characterShown());
 }
 
+TEST_F(Celebration, ANewBestShowsTheHelmetOnTheStageUntilTheTap) {
+  Open({Reward(CelebrationRewardOrigin::NewHighScore, CelebrationRewardType::highscore, 0)});
+  ASSERT_TRUE(WaitForContinue());
+  EXPECT_EQ(popup()->stage()->rewardShown(), "helm");
+  EXPECT_FALSE(popup()->stage()->boxShown());
+  ASSERT_TRUE(Tap("CelebrationPopup", "continueButton"));
+  EXPECT_EQ(popup()->stage()->rewardShown(), "");
+}
+
 TEST_F(Celebration, WithTheFlagClearOnlyTheLastAddedRewardShowsAndTheRestWait) {
   RewardManager::AddRewardToUnlock(Reward(CelebrationRewardOrigin::Chest, CelebrationRewardType::coins, 10), true);
   RewardManager::AddRewardToUnlock(Reward(CelebrationRewardOrigin::SuperChest, CelebrationRewardType::keys, 2), true);
