@@ -105,7 +105,7 @@ void CelebrationStage::Build() {
   Part("BoxShine", box_, MeshKind::Box, {kBody.x - 16.0f, 4.0f, kBody.z - 16.0f}, {0.0f, kBody.y / 2.0f + 1.0f, 0.0f},
        {1.0f, 0.93f, 0.6f, 1.0f}, 1.0f);
 
-  reward_t_ = scene.CreateObject("RewardModel", holder_)->transform();
+  rewardT_ = scene.CreateObject("RewardModel", holder_)->transform();
   BuildRewards();
 
   figure_ = scene.CreateObject("CelebrationCharacterUnlock", holder_)->transform();
@@ -120,7 +120,7 @@ void CelebrationStage::Build() {
 void CelebrationStage::BuildRewards() {
   engine::Scene& scene = engine().scene();
   auto model = [&](const char* name) {
-    engine::Transform* t = scene.CreateObject(name, reward_t_)->transform();
+    engine::Transform* t = scene.CreateObject(name, rewardT_)->transform();
     t->gameObject()->SetActive(false);
     return t;
   };
@@ -214,13 +214,13 @@ void CelebrationStage::PlayBox(BoxClip clip) {
 
 engine::Transform* CelebrationStage::ShowReward(const std::string& prefab) {
   reward_.clear();
-  for (engine::Transform* t : reward_t_->children()) {
+  for (engine::Transform* t : rewardT_->children()) {
     const bool on = t->gameObject()->name() == prefab;
     t->gameObject()->SetActive(on);
     if (on) reward_ = prefab;
   }
-  reward_t_->gameObject()->SetActive(!reward_.empty());
-  return reward_t_;
+  rewardT_->gameObject()->SetActive(!reward_.empty());
+  return rewardT_;
 }
 
 void CelebrationStage::ShowCharacterInCelebration(Characters::CharacterType character, int outfit, engine::Vec3 at) {

@@ -84,7 +84,7 @@ class CelebrationStage : public engine::Component {
   engine::Transform* holder_ = nullptr;    // where the popup's box holder is
   engine::Transform* box_ = nullptr;       // body and lid
   engine::Transform* lid_ = nullptr;       // hinged at the back of the body
-  engine::Transform* reward_t_ = nullptr;  // the flying reward's holder
+  engine::Transform* rewardT_ = nullptr;  // the flying reward's holder
   engine::Transform* glowT_ = nullptr;
   engine::Transform* figure_ = nullptr;
   engine::Renderer* backdrop_ = nullptr;
