@@ -6,6 +6,9 @@
 #include "engine/Resources.h"
 #include "profile/PlayerInfo.h"
 #include "profile/SaveText.h"
+#include "profile/Torvi/Common/FileUtil.h"
+#include "progression/AchieveCipher.h"
+#include "progression/AchievementStore.h"
 
 #include <nlohmann/json.hpp>
 
@@ -105,6 +108,30 @@ std::string ProfileToJson(const PlayerInfo& info) {
   return j.dump(2, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
+namespace {
+
+// The achievement file beside the save, read as the game reads it but never
+// moved aside or rewritten: a report must leave a damaged file for a look.
+nlohmann::json AchievementsJson(const engine::Resources& resources, const std::string& dataDir) {
+  const std::string path = dataDir + "/Achievements";
+  std::error_code ec;
+  if (!std::filesystem::exists(path, ec)) return nullptr;
+  auto key = achieve_cipher::LoadKey(resources);
+  auto bytes = Torvi::Common::FileUtil::ReadAllBytes(path);
+  std::optional<std::string> plain;
+  if (key && bytes) plain = achieve_cipher::Decipher(std::string(bytes->begin(), bytes->end()), *key);
+  std::vector<Achieves> table;
+  std::vector<std::string> ids;
+  if (!plain || !AchievementStore::ParseTable(*plain, table, ids)) return "unreadable";
+  nlohmann::json out = nlohmann::json::array();
+  for (const Achieves& a : table)
+    out.push_back({{"type", Name(a.type)}, {"degree", a.degree}, {"aim", a.aim}, {"progress", a.currentGoal},
+                   {"complete", a.complete}});
+  return out;
+}
+
+}  // namespace
+
 int RunProfileJson(const Options& options) {
   engine::Resources resources;
   resources.SetRoot(options.resourceDir.empty() ? DefaultResourceDir() : options.resourceDir);
@@ -120,7 +147,11 @@ int RunProfileJson(const Options& options) {
   const auto& load = info.lastLoad();
   switch (load.outcome) {
     case ProfileStore::Outcome::Loaded:
-      std::printf("%s\n", ProfileToJson(info).c_str());
+    {
+      nlohmann::json j = nlohmann::json::parse(ProfileToJson(info));
+      j["achievements"] = AchievementsJson(resources, options.dataDir);
+      std::printf("%s\n", j.dump(2, ' ', false, nlohmann::json::error_handler_t::replace).c_str());
+    }
       return 0;
     case ProfileStore::Outcome::NoSave:
       std::fprintf(stderr, "runner: there is no save in %s\n", options.dataDir.c_str());

@@ -43,6 +43,8 @@ inline constexpr std::string_view tramcarLoop = "tramcarLoop";  // rattling whee
 // Rewards and the screens.
 inline constexpr std::string_view highScore = "highScore";    // the fanfare of a new best
 inline constexpr std::string_view fanfare = "fanfare";        // short fanfare of a mission or reward banner
+inline constexpr std::string_view chestOpen = "chestOpen";    // a box bursting open: a pop, a sparkle and a chord
+inline constexpr std::string_view unlock = "unlock";          // a shimmering flourish: a new runner or a best score on show
 inline constexpr std::string_view slideIn = "slideIn";        // a tip or letter banner sliding in
 inline constexpr std::string_view skillReady = "skillReady";  // two-note chime: the skill meter is full
 inline constexpr std::string_view uiClick = "uiClick";        // a button press

@@ -538,6 +538,37 @@ void Fanfare(Clip& c) {
   Cymbal(c, 0.27, 0.1, 0.12);
 }
 
+// The lid pops, sparkles scatter upwards and a bright chord rings under them.
+void ChestOpen(Clip& c) {
+  Play(c, Tone{.length = 0.05, .hz = 220.0, .toHz = 90.0, .wave = Wave::Triangle, .gain = 0.45, .attack = 0.001,
+               .decay = 0.05, .sustain = 0.0, .release = 0.08});
+  Play(c, Hiss{.length = 0.12, .gain = 0.3, .attack = 0.001, .decay = 0.05, .pass = Pass::Band, .fromHz = 1500.0,
+               .toHz = 5000.0, .q = 1.2, .seed = 91});
+  const std::array<int, 8> sparkle{84, 88, 91, 96, 93, 98, 100, 103};
+  for (size_t i = 0; i < sparkle.size(); ++i)
+    Play(c, Tone{.start = 0.06 + 0.055 * static_cast<double>(i), .length = 0.03, .hz = Hz(sparkle[i]), .wave = Wave::Bell,
+                 .gain = 0.14, .attack = 0.001, .decay = 0.12, .sustain = 0.0, .release = 0.25, .fmRatio = 3.5,
+                 .fmIndex = 1.5});
+  for (int n : {72, 76, 79, 84})
+    Play(c, Tone{.start = 0.1, .length = 0.7, .hz = Hz(n), .wave = Wave::Triangle, .gain = 0.1, .attack = 0.04,
+                 .decay = 0.5, .sustain = 0.4, .release = 0.6, .vibratoHz = 5.0, .vibratoDepth = 0.05, .detune = 6.0});
+}
+
+// Up two octaves of a major chord in bells over a swell, resolving high.
+void Unlock(Clip& c) {
+  Play(c, Hiss{.length = 0.9, .gain = 0.12, .swell = true, .pass = Pass::Band, .fromHz = 900.0, .toHz = 7000.0,
+               .q = 2.0, .seed = 97});
+  const std::array<int, 7> notes{67, 72, 76, 79, 84, 88, 91};
+  for (size_t i = 0; i < notes.size(); ++i)
+    Play(c, Tone{.start = 0.09 * static_cast<double>(i), .length = 0.06, .hz = Hz(notes[i]), .wave = Wave::Bell,
+                 .gain = 0.18, .attack = 0.002, .decay = 0.25, .sustain = 0.0, .release = 0.45, .fmRatio = 3.5,
+                 .fmIndex = 1.2});
+  Play(c, Brass(0.7, 0.5, 84, 0.16));
+  Play(c, Brass(0.7, 0.5, 79, 0.1));
+  Play(c, Brass(0.7, 0.5, 76, 0.08));
+  Cymbal(c, 0.7, 0.1, 0.12);
+}
+
 void SlideIn(Clip& c) {
   Play(c, Hiss{.length = 0.22, .gain = 0.4, .swell = true, .pass = Pass::Band, .fromHz = 700.0, .toHz = 3000.0,
                .q = 1.4, .seed = 71});
@@ -705,6 +736,8 @@ const std::array kRecipes{
     Recipe{common::clips::tramcarLoop, TramcarLoop, 0.5},
     Recipe{common::clips::highScore, HighScore, 0.75},
     Recipe{common::clips::fanfare, Fanfare, 0.65},
+    Recipe{common::clips::chestOpen, ChestOpen, 0.6},
+    Recipe{common::clips::unlock, Unlock, 0.65},
     Recipe{common::clips::slideIn, SlideIn, 0.4},
     Recipe{common::clips::skillReady, SkillReady, 0.55},
     Recipe{common::clips::uiClick, UiClick, 0.4},

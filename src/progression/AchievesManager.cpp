@@ -62,9 +62,14 @@ bool AchievesManager::Count(Achieves& a, float n) {
 
 void AchievesManager::DidAchivements(AchieveType type, int currentNum) {
   last_[type] = currentNum;
-  for (Achieves& a : store_.achievementArray) {
+  auto& table = store_.achievementArray;
+  for (size_t i = 0; i < table.size(); ++i) {
+    Achieves& a = table[i];
     if (a.type != type || a.complete != 0) continue;
-    if (Count(a, static_cast<float>(currentNum))) onAchieveCompleted.Raise(a.achieveDes);
+    const Achieves before = a;
+    const bool reached = Count(a, static_cast<float>(currentNum));
+    if (!(a == before)) onAchieveChanged.Raise(static_cast<int>(i));
+    if (reached) onAchieveCompleted.Raise(a.achieveDes);
   }
 }
 
@@ -97,6 +102,7 @@ bool AchievesManager::Collect(int index) {
   a.complete = 2;
   store_.SaveFile();
   profile().SaveIfDirty();
+  onAchieveChanged.Raise(index);
   return true;
 }
 

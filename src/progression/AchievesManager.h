@@ -36,6 +36,9 @@ class AchievesManager {
 
   // An achievement reached its goal: its description (the banner listens).
   engine::Event<const std::string&> onAchieveCompleted;
+  // A record of the table moved (progress, reached, collected): its index
+  // (an open list redraws that row).
+  engine::Event<int> onAchieveChanged;
 
   // Pays one reached achievement, marks only that record collected and
   // writes the file at once. False for a record not waiting.

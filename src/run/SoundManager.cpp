@@ -99,7 +99,7 @@ void SoundManager::Died() { runFade_.To(0.0f, 1.2f); }
 void SoundManager::Revived() { runFade_.To(1.0f, 2.0f, 1.0f); }
 
 void SoundManager::Apply(engine::AudioSource* source, Fade& fade, float volume) {
-  source->volume = volume * fade.level * duck_;
+  source->volume = volume * fade.level * duck_ * dip_;
   if (fade.stopAtEnd && fade.done() && fade.level <= 0.0f && (source->isPlaying() || source->isPaused())) source->Stop();
 }
 
@@ -116,6 +116,8 @@ void SoundManager::Update() {
   float duckTarget = game_ && game_->isPaused() ? pausedMusicLevel : 1.0f;
   float step = dt * 4.0f;
   duck_ = duck_ < duckTarget ? std::min(duckTarget, duck_ + step) : std::max(duckTarget, duck_ - step);
+  const float dipTarget = musicDipped_ ? dippedMusicLevel : 1.0f;
+  dip_ = dip_ < dipTarget ? std::min(dipTarget, dip_ + step) : std::max(dipTarget, dip_ - step);
   menuFade_.Step(dt);
   runFade_.Step(dt);
   Apply(menuMusic, menuFade_, menuMusicVolume);

@@ -34,6 +34,12 @@ class SoundManager : public engine::Component {
   void Start() override;
   void Update() override;
 
+  // A screen's own sound takes the stage (false) or gives it back (true):
+  // the music dips under it meanwhile.
+  void BackgroundSoundChange(bool normal) { musicDipped_ = !normal; }
+  bool musicDipped() const { return musicDipped_; }
+  float dippedMusicLevel = 0.3f;
+
  private:
   // A level from 0 to 1 moved over real time, after a wait.
   struct Fade {
@@ -56,6 +62,8 @@ class SoundManager : public engine::Component {
   Fade menuFade_, runFade_;
   float duck_ = 1.0f;
   bool wasDead_ = false;
+  bool musicDipped_ = false;
+  float dip_ = 1.0f;
 };
 
 // Registers the clip lengths and adds the sound to the play scene: the music

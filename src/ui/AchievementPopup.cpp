@@ -13,6 +13,11 @@
 void AchievementPopup::Init() {
   UIBaseScreen::Init();
   EnsureCells();
+  // A row follows its record while the list is open: a run's report or a
+  // collect elsewhere shows at once, not at the next opening.
+  listeners += AchievesManager::Instance().onAchieveChanged.Add([this](int index) {
+    if (isActive) UpdateCell(index);
+  });
 }
 
 void AchievementPopup::EnsureCells() {
@@ -54,6 +59,4 @@ void AchievementPopup::UpdateCell(int index) {
   ui::DrawAchieveRecord(cells_[static_cast<size_t>(index)]->transform(), table[static_cast<size_t>(index)]);
 }
 
-void AchievementPopup::OnClickGetReward(int index) {
-  if (AchievesManager::Instance().Collect(index)) UpdateCell(index);
-}
+void AchievementPopup::OnClickGetReward(int index) { AchievesManager::Instance().Collect(index); }

@@ -1,16 +1,20 @@
 #include "ui/CelebrationPopup.h"
 
 #include "common/EnumNames.h"
+#include "common/SoundClips.h"
 #include "common/Strings.h"
+#include "engine/Audio.h"
 #include "engine/Engine.h"
 #include "engine/ui/Format.h"
 #include "engine/ui/Label.h"
-#include "engine/ui/Sprite.h"
+#include "engine/ui/Root.h"
 #include "engine/ui/TouchArea.h"
 #include "profile/PlayerInfo.h"
 #include "progression/AchievesManager.h"
 #include "progression/RewardManager.h"
 #include "progression/TasksManager.h"
+#include "run/SoundManager.h"
+#include "ui/CelebrationStage.h"
 #include "ui/UIScreenController.h"
 
 #include <cmath>
@@ -22,9 +26,17 @@ std::string Text(K key) { return engine::Engine::Current().Service<common::Strin
 
 const engine::Color kBlack{0.0f, 0.0f, 0.0f, 1.0f};
 const engine::Color kWhite{1.0f, 0.85f, 0.45f, 1.0f};
-// Where a reward flies to, out of the box (UI units).
-const engine::Vec3 kRewardStart{0.0f, -20.0f, 0.0f};
-const engine::Vec3 kRewardEnd{0.0f, 125.0f, 0.0f};
+// Where a reward flies to, out of the box (UI units, from the box holder).
+const engine::Vec3 kRewardStart{0.0f, -40.0f, 0.0f};
+const engine::Vec3 kRewardEnd{0.0f, 135.0f, 0.0f};
+// A new runner stands with its feet on the caption's line.
+const engine::Vec3 kCharacterAt{0.0f, 40.0f, 0.0f};
+// A best score's helmet sits above the panel that shows the score.
+const engine::Vec3 kHelmAt{0.0f, 185.0f, 0.0f};
+const engine::Vec3 kRewardStartRotation{0.0f, -10.0f, 0.0f};
+// Whole turns and the start's ten degrees back: the reward ends facing the player.
+constexpr float kRewardTurn = 1450.0f;
+constexpr float kSoundVolume = 0.8f;
 const engine::Vec3 kLabelPosition{0.0f, -190.0f, -5.0f};
 const engine::Vec3 kLabelPositionCelebration{0.0f, -210.0f, -5.0f};
 
@@ -68,9 +80,8 @@ void CelebrationPopup::Init() {
   UIBaseScreen::Init();
   chestBackground_ = Get<engine::ui::Widget>(Node("chestBackground"));
   otherBackground_ = Get<engine::ui::Widget>(Node("otherBackground"));
-  box_ = SpriteNode("Box");
-  glow_ = SpriteNode("GlowEffect");
-  model_ = SpriteNode("RewardModel");
+  if (engine::Transform* parent = Node("boxParent")) boxParent_ = parent;
+  stage_ = CelebrationStage::Create(engine());
   caption_ = Get<engine::ui::Widget>(Node("Caption"));
   bigLabel_ = LabelNode("bigLabel");
   subLabel_ = LabelNode("subLabel");
@@ -84,6 +95,11 @@ void CelebrationPopup::Init() {
     listeners += openButton_->onClick.Add([this] { OnReleased(); });
   }
   if (continueButton_) listeners += continueButton_->onClick.Add([this] { OnContinue(); });
+  // A press held when the app went to the background never sees its
+  // release: coming back lets go of it, so the box opens.
+  listeners += UIScreenController::OnApplicationResumed.Add([this] {
+    if (isActive && isFingerPressed_) OnReleased();
+  });
 }
 
 void CelebrationPopup::Show() {
@@ -91,8 +107,18 @@ void CelebrationPopup::Show() {
   engine::Time& time = engine().time();
   timeScaleBefore_ = time.timeScale();
   time.SetTimeScale(1.0f);
+  if (UIScreenController* ui = UIScreenController::Instance()) ui->SetStageView(true);
+  if (stage_) {
+    engine::Vec3 at = boxParent_ ? boxParent_->localPosition() : engine::kZero;
+    stage_->Begin(CelebrationStage::Backdrop::Fade, UnitsHigh(), {at.x, at.y});
+  }
   ResetStage();
   SetupCelebrationScreen();
+}
+
+float CelebrationPopup::UnitsHigh() const {
+  auto* root = gameObject()->GetComponentInParent<engine::ui::Root>();
+  return root ? root->sizeInUnits().y : 0.0f;
 }
 
 void CelebrationPopup::Hide() {
@@ -101,15 +127,26 @@ void CelebrationPopup::Hide() {
   sequence_ = 0;
   isWaitingForInput_ = false;
   celebrationHasStarted_ = false;
+  if (stage_) stage_->End();
+  if (UIScreenController* ui = UIScreenController::Instance()) ui->SetStageView(false);
+  if (SoundManager* sound = SoundManager::Instance()) sound->BackgroundSoundChange(true);
   engine().time().SetTimeScale(timeScaleBefore_);
 }
 
+void CelebrationPopup::PlaySound(std::string_view clip) {
+  engine().audio().QueueOneShot(std::string(clip), kSoundVolume, 1.0f);
+  if (SoundManager* sound = SoundManager::Instance()) sound->BackgroundSoundChange(false);
+}
+
 void CelebrationPopup::ResetStage() {
-  Reveal(glow_, false);
-  Reveal(model_, false);
+  if (stage_) {
+    stage_->ShowGlow(false);
+    stage_->ShowReward("");
+    stage_->ShowBox(false);
+    stage_->DeactivateCelebrationPopupModels();
+  }
   Reveal(caption_, false);
   Reveal(highScore_, false);
-  Reveal(box_, false);
   SetHint("", 0.0f);
   isWaitingForInput_ = false;
   continueTapped_ = false;
@@ -144,12 +181,10 @@ void CelebrationPopup::SetupCelebrationScreen() {
   anotherReward_ = numberOfRewards_ != 1;
   SetHint("", 0.0f);
   hasBox_ = chestRewardCount_ > 0;
-  Reveal(box_, hasBox_);
-  if (box_) {
-    box_->transform()->SetLocalScale(engine::kOne);
-    box_->transform()->SetLocalEulerAngles(engine::kZero);
+  if (stage_) {
+    stage_->ShowBox(hasBox_);
+    stage_->SetGlow(kBlack);
   }
-  if (glow_) glow_->color = kBlack;
   currentReward_ = 0;
   UpdateGui(rewardsToUnlock_[0]);
   if (hasBox_) {
@@ -164,11 +199,13 @@ void CelebrationPopup::UpdateGui(const CelebrationReward& reward) {
     case CelebrationRewardOrigin::CharacterUnlock:
       Reveal(chestBackground_, true);
       Reveal(otherBackground_, true);
+      if (stage_) stage_->SetBackdrop(CelebrationStage::Backdrop::Normal);
       SetOpenButton(false);
       break;
     case CelebrationRewardOrigin::NewHighScore:
       Reveal(chestBackground_, true);
       Reveal(otherBackground_, true);
+      if (stage_) stage_->SetBackdrop(CelebrationStage::Backdrop::Normal);
       SetOpenButton(false);
       Reveal(highScore_, true);
       if (highScoreLabel_) highScoreLabel_->SetText(engine::ui::GroupThousands(reward.score));
@@ -178,6 +215,7 @@ void CelebrationPopup::UpdateGui(const CelebrationReward& reward) {
     case CelebrationRewardOrigin::ChestMini:
       Reveal(chestBackground_, true);
       Reveal(otherBackground_, false);
+      if (stage_) stage_->SetBackdrop(CelebrationStage::Backdrop::Fade);
       SetOpenButton(true);
       break;
     case CelebrationRewardOrigin::Notset: break;
@@ -187,7 +225,7 @@ void CelebrationPopup::UpdateGui(const CelebrationReward& reward) {
 void CelebrationPopup::OnPressed() {
   if (isFingerPressed_) return;
   isFingerPressed_ = true;
-  if (hasBox_ && box_) box_->transform()->SetLocalScale(engine::Vec3{1.08f, 0.92f, 1.0f});
+  if (hasBox_ && stage_) stage_->PlayBox(CelebrationStage::BoxClip::Open);
 }
 
 void CelebrationPopup::OnReleased() {
@@ -203,7 +241,10 @@ void CelebrationPopup::OnContinue() {
 }
 
 void CelebrationPopup::Update() {
-  if (!isActive || !engine().input().backKeyDown()) return;
+  if (!isActive) return;
+  // The window may change shape while the popup shows.
+  if (stage_) stage_->SetUnitsHigh(UnitsHigh());
+  if (!engine().input().backKeyDown()) return;
   if (openEnabled_) {
     OnPressed();
     OnReleased();
@@ -233,41 +274,39 @@ engine::Routine CelebrationPopup::RewardSequence(CelebrationReward reward) {
   using engine::WaitRealSeconds;
   if (reward.CelebrationRewardOrigin == CelebrationRewardOrigin::Chest)
     PlayerInfo::Instance().stats().Add(Stat::ChestesOpened, 1);
-  Reveal(glow_, true);
+  if (stage_) stage_->ShowGlow(true);
   const bool person = reward.CelebrationRewardOrigin == CelebrationRewardOrigin::CharacterUnlock;
   const bool best = reward.CelebrationRewardOrigin == CelebrationRewardOrigin::NewHighScore;
   if (person || best) {
-    if (person && model_) {
-      model_->spriteName = "character";
-      model_->transform()->SetLocalPosition(kRewardEnd);
-      model_->transform()->SetLocalScale(engine::kOne);
-      Reveal(model_, true);
-    }
+    if (person && stage_) stage_->ShowCharacterInCelebration(reward.characterType, reward.characterThemeIndex, kCharacterAt);
+    if (best && stage_) stage_->ActivateCelebrationHelmWithStripes(kHelmAt);
+    PlaySound(common::clips::unlock);
   } else {
     co_await WaitRealSeconds{1.0f};
-    if (model_) {
-      model_->spriteName = ChooseRewardPrefab(reward);
-      engine::Transform* t = model_->transform();
+    if (stage_) {
+      engine::Transform* t = stage_->ShowReward(ChooseRewardPrefab(reward));
       t->SetLocalPosition(kRewardStart);
       t->SetLocalScale(engine::kZero);
-      t->SetLocalEulerAngles(engine::Vec3{0.0f, 0.0f, -10.0f});
-      Reveal(model_, true);
+      t->SetLocalEulerAngles(kRewardStartRotation);
+      constexpr float pi = std::numbers::pi_v<float>;
       StartCoroutine(Animate(1.0f, [t](float p) {
-        float s = 0.5f * std::cos(std::numbers::pi_v<float> + p * std::numbers::pi_v<float>) + 0.5f;
-        t->SetLocalScale(engine::Vec3{s, s, 1.0f});
-        t->SetLocalEulerAngles(engine::Vec3{0.0f, 0.0f, -10.0f + 370.0f * s});
+        t->SetLocalScale(engine::Vec3(0.5f * std::cos(pi + p * pi) + 0.5f));
+      }));
+      // Spun hard out of the box and slowing to a stop facing the player.
+      StartCoroutine(Animate(1.0f, [t](float p) {
+        float turn = 0.5f * std::cos(1.5f * pi + p * 0.5f * pi) + 0.5f;
+        t->SetLocalEulerAngles(kRewardStartRotation + engine::Vec3{0.0f, kRewardTurn * turn, 0.0f});
       }));
       StartCoroutine(Animate(0.7f, [t](float p) {
-        float e = (std::sin((p - 0.5f) * std::numbers::pi_v<float>) + 1.0f) / 2.0f;
-        t->SetLocalPosition(kRewardStart + (kRewardEnd - kRewardStart) * e);
+        float e = (std::sin((p - 0.5f) * pi) + 1.0f) / 2.0f;
+        t->SetLocalPosition(p >= 1.0f ? kRewardEnd : kRewardStart + (kRewardEnd - kRewardStart) * e);
       }));
     }
+    PlaySound(common::clips::chestOpen);
     co_await WaitRealSeconds{0.5f};
-    if (glow_) {
-      StartCoroutine(Animate(1.5f, [g = glow_](float p) { g->color = engine::Color::Lerp(kBlack, kWhite, p); }));
-      StartCoroutine(Animate(3.0f, [g = glow_](float p) {
-        g->transform()->SetLocalEulerAngles(engine::Vec3{0.0f, 0.0f, -270.0f * p});
-      }));
+    if (stage_) {
+      StartCoroutine(Animate(1.5f, [s = stage_](float p) { s->SetGlow(engine::Color::Lerp(kBlack, kWhite, p)); }));
+      StartCoroutine(Animate(3.0f, [s = stage_](float p) { s->SetGlowTurn(-270.0f * p); }));
     }
     co_await WaitRealSeconds{1.0f};
   }
@@ -281,7 +320,10 @@ engine::Routine CelebrationPopup::RewardSequence(CelebrationReward reward) {
     StartCoroutine(Animate(0.2f, [c = caption_](float p) { c->alpha = p; }));
   }
   co_await WaitRealSeconds{0.5f};
-  if (glow_) StartCoroutine(Animate(0.5f, [g = glow_, from = glow_->color](float p) { g->color = engine::Color::Lerp(from, kBlack, p); }));
+  if (stage_)
+    StartCoroutine(Animate(0.5f, [s = stage_, from = stage_->glowColor()](float p) {
+      s->SetGlow(engine::Color::Lerp(from, kBlack, p));
+    }));
   PayoutReward(reward);
   ++rewardsPaid_;
   if (!person) co_await WaitRealSeconds{0.5f};
@@ -292,12 +334,15 @@ engine::Routine CelebrationPopup::RewardSequence(CelebrationReward reward) {
   isWaitingForInput_ = true;
   co_await engine::WaitUntil{[this] { return continueTapped_ || skipWaitBackButtonPressed_; }};
   isWaitingForInput_ = false;
-  Reveal(model_, false);
+  if (stage_) {
+    if (person || best) stage_->DeactivateCelebrationPopupModels();
+    stage_->ShowReward("");
+    stage_->ShowGlow(false);
+  }
   Reveal(caption_, false);
-  Reveal(glow_, false);
   if (--chestRewardCount_ <= 0) {
     hasBox_ = false;
-    Reveal(box_, false);
+    if (stage_) stage_->ShowBox(false);
   }
   Reveal(highScore_, false);
   sequence_ = 0;
@@ -315,7 +360,7 @@ void CelebrationPopup::FinishOpening() {
     return;
   }
   hasBox_ = false;
-  Reveal(box_, false);
+  if (stage_) stage_->ShowBox(false);
   SetOpenButton(false);
   SetHint("", 0.0f);
   UIScreenController* ui = UIScreenController::Instance();
@@ -335,12 +380,14 @@ void CelebrationPopup::MoveNextBoxToFront() {
   if (currentReward_ >= numberOfRewards_ - 1) anotherReward_ = false;
   const CelebrationReward& next = rewardsToUnlock_[static_cast<size_t>(currentReward_)];
   UpdateGui(next);
-  Reveal(glow_, false);
-  if (glow_) glow_->color = kBlack;
+  if (stage_) {
+    stage_->ShowGlow(false);
+    stage_->SetGlow(kBlack);
+  }
   SetOpenButton(false);
   if (hasBox_) {
     SetOpenButton(true);
-    if (box_) box_->transform()->SetLocalScale(engine::kOne);
+    if (stage_) stage_->PlayBox(CelebrationStage::BoxClip::Open);
   }
   // Every reward after the first opens without a tap.
   OnReleased();

@@ -12,14 +12,18 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
+namespace engine {
+class Transform;
+}
 namespace engine::ui {
 class Label;
-class Sprite;
 class TouchArea;
 class Widget;
 }  // namespace engine::ui
+class CelebrationStage;
 
 class CelebrationPopup : public UIBaseScreen {
  public:
@@ -62,6 +66,7 @@ class CelebrationPopup : public UIBaseScreen {
   bool isWaitingForInput() const { return isWaitingForInput_; }
   bool openButtonEnabled() const { return openEnabled_; }
   int rewardsPaid() const { return rewardsPaid_; }
+  const CelebrationStage* stage() const { return stage_; }
 
  private:
   engine::Routine RewardSequence(CelebrationReward reward);
@@ -72,6 +77,9 @@ class CelebrationPopup : public UIBaseScreen {
   void SetOpenButton(bool on);
   void SetHint(const std::string& text, float alpha);
   void ResetStage();
+  // The box pops or a runner shows: its sound, the music dipped under it.
+  void PlaySound(std::string_view clip);
+  float UnitsHigh() const;
   std::string CharacterName(const CelebrationReward& reward) const;
 
   std::vector<CelebrationReward> rewardsToUnlock_;
@@ -92,9 +100,8 @@ class CelebrationPopup : public UIBaseScreen {
 
   engine::ui::Widget* chestBackground_ = nullptr;
   engine::ui::Widget* otherBackground_ = nullptr;
-  engine::ui::Sprite* box_ = nullptr;
-  engine::ui::Sprite* glow_ = nullptr;
-  engine::ui::Sprite* model_ = nullptr;
+  CelebrationStage* stage_ = nullptr;
+  engine::Transform* boxParent_ = nullptr;
   engine::ui::Widget* caption_ = nullptr;
   engine::ui::Label* bigLabel_ = nullptr;
   engine::ui::Label* subLabel_ = nullptr;

@@ -220,6 +220,19 @@ void UIScreenController::SetBackground(bool show) {
   if (mainCamera_) mainCamera_->SetEnabled(!(show && background_));
 }
 
+void UIScreenController::SetStageView(bool on) {
+  for (const std::string& name : screens_)
+    if (UIBaseScreen* screen = GetScreenFromCache(name))
+      if (auto* w = screen->gameObject()->GetComponent<engine::ui::Widget>()) w->alpha = on ? 0.05f : 1.0f;
+  if (on) {
+    if (background_) background_->SetActive(false);
+    if (!mainCamera_) mainCamera_ = engine::Camera::main(engine());
+    if (mainCamera_) mainCamera_->SetEnabled(true);
+  } else {
+    SetBackground(!Contains(screensWithoutBackground, GetTopScreenName()));
+  }
+}
+
 void UIScreenController::SwitchScreen(engine::GameObject* sender) { SwitchScreen(NameFromSender(sender)); }
 
 void UIScreenController::SwitchScreen(const std::string& name) { SwitchScreenNow(name); }

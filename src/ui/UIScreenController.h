@@ -109,6 +109,10 @@ class UIScreenController : public engine::Component, public MessageReceiver {
   // The pause screen's restart: leave the run, then start a new one.
   void RestartFromPause();
   void PayoutCelebrationReward(const CelebrationReward& reward);
+  // A popup that shows its models on the 3D stage: the screens under it fade
+  // almost away and the opaque background steps aside, since both are drawn
+  // over the stage; off puts them back as the top screen wants them.
+  void SetStageView(bool on);
 
   // ---- Queries ----
   std::string GetTopScreenName() const { return screens_.empty() ? std::string() : screens_.back(); }

@@ -7,6 +7,8 @@
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "profile/PlayerInfo.h"
+#include "pickups/Upgrades.h"
+#include "progression/Characters.h"
 #include "progression/RewardManager.h"
 #include "progression/TasksManager.h"
 
@@ -257,6 +259,39 @@ TEST_F(Missions, TheShippedCatalogueIsWhole) {
   shipped.LoadFiles(e.resources());
   EXPECT_GE(shipped.taskSetStoryCount(), 60) << "months of distinct sets at one every day or two";
   EXPECT_GE(shipped.taskSetCount() - shipped.taskSetStoryCount(), 2);
+}
+
+// A set finishes only when each of its missions can still be reported. Two
+// kinds of report are limited: a character's own target comes once, when it
+// is bought with coins, and a power-up level can be bought only so often.
+TEST_F(Missions, EveryShippedMissionCanStillBeReportedWhenItsSetComesUp) {
+  TasksData d;
+  d.LoadFiles(e.resources());
+  Characters characters;
+  ASSERT_TRUE(characters.LoadFile(e.resources()));
+  std::map<TaskTarget, int> buyers;
+  for (const auto& [type, m] : *characters.characterData)
+    if (m.unlockType == Characters::UnlockType::coins && m.taskTargetKey != TaskTarget::none) ++buyers[m.taskTargetKey];
+  int levels = 0;
+  Upgrades upgrades;
+  for (const auto& [type, u] : upgrades.Load(e.resources()))
+    if (u.numberOfTiers > 1) levels += u.numberOfTiers - 1;
+  ASSERT_GT(levels, 0);
+  int levelsAsked = 0;
+  for (bool repeatable : {false, true})
+    for (const TaskSetData& set : repeatable ? d.repeatableTasks : d.singleuseTasks)
+      for (const Task& t : set) {
+        const TaskTarget target = d.taskTemplates.at(t.type).taskTarget;
+        if (target == TaskTarget::Symbols || target == TaskTarget::Helmet) {
+          EXPECT_FALSE(repeatable) << "a character is bought once, a repeatable set comes back";
+          EXPECT_GE(buyers[target], std::max(2, t.aim)) << common::EnumName(target) << ": characters to buy for it";
+        }
+        if (target == TaskTarget::HaveUpgrades) {
+          EXPECT_FALSE(repeatable) << "the levels run out, a repeatable set comes back";
+          levelsAsked += t.aim;
+        }
+      }
+  EXPECT_LE(levelsAsked, levels) << "more power-up levels asked for than there are to buy";
 }
 
 TEST_F(Missions, TheResourceFormRoundTrips) {

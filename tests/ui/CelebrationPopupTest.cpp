@@ -2,8 +2,14 @@
 // before the continue tap, what a character unlock pays, and the back key.
 #include "PlayFixture.h"
 
+#include "common/SoundClips.h"
+#include "engine/Audio.h"
+#include "engine/ui/Widget.h"
 #include "progression/RewardManager.h"
 #include "ui/CelebrationPopup.h"
+#include "ui/CelebrationStage.h"
+
+#include <algorithm>
 
 using namespace ui_test;
 
@@ -75,16 +81,77 @@ TEST_F(Celebration, InABoxFirstSetOnlyTheFirstWaitsForATap) {
   EXPECT_NE(Popup(), "CelebrationPopup");
 }
 
+TEST_F(Celebration, TheBoxOnTheStageBurstsOpenAndItsRewardFliesOutWithItsSound) {
+  auto played = [this](std::string_view clip) {
+    auto shots = e.audio().TakeOneShots();
+    return std::any_of(shots.begin(), shots.end(), [clip](const auto& s) { return s.clip == clip; });
+  };
+  auto* menu = ui->GetScreenFromCache("FrontUI")->gameObject()->GetComponent<engine::ui::Widget>();
+  Open({Reward(CelebrationRewardOrigin::SuperChest, CelebrationRewardType::keys, 2),
+        Reward(CelebrationRewardOrigin::Chest, CelebrationRewardType::coins, 100)});
+  const CelebrationStage* stage = popup()->stage();
+  ASSERT_NE(stage, nullptr);
+  EXPECT_TRUE(stage->active());
+  EXPECT_LT(menu->alpha, 0.5f) << "the menu steps back from the stage";
+  EXPECT_TRUE(stage->boxShown());
+  EXPECT_EQ(stage->clip(), CelebrationStage::BoxClip::Idle);
+  Seconds(1.0);
+  EXPECT_EQ(stage->lidAngle(), 0.0f) << "shut until the tap";
+  e.audio().TakeOneShots();
+  ASSERT_TRUE(Tap("CelebrationPopup", "openButton"));
+  EXPECT_EQ(stage->clip(), CelebrationStage::BoxClip::Open);
+  Seconds(0.6);
+  EXPECT_EQ(stage->rewardShown(), "") << "the reward waits inside while the box strains";
+  EXPECT_FALSE(played(common::clips::chestOpen));
+  Seconds(0.6);
+  EXPECT_GT(stage->lidAngle(), 90.0f);
+  EXPECT_EQ(stage->rewardShown(), "coins");
+  EXPECT_TRUE(played(common::clips::chestOpen)) << "as the reward flies out";
+  ASSERT_TRUE(WaitForContinue());
+  ASSERT_TRUE(Tap("CelebrationPopup", "continueButton"));
+  ASSERT_TRUE(WaitForContinue());
+  EXPECT_EQ(stage->rewardShown(), "gem");
+  EXPECT_FALSE(stage->boxShown()) << "the one box went with its reward";
+  ASSERT_TRUE(Tap("CelebrationPopup", "continueButton"));
+  EXPECT_NE(Popup(), "CelebrationPopup");
+  EXPECT_FALSE(stage->active());
+  EXPECT_EQ(menu->alpha, 1.0f) << "the menu back as it was";
+}
+
+TEST_F(Celebration, APressHeldWhenTheAppWentAwayIsLetGoOnItsReturn) {
+  Open({Reward(CelebrationRewardOrigin::Chest, CelebrationRewardType::coins, 100)});
+  popup()->OnPressed();
+  e.SetFocus(false);
+  Frame();
+  e.SetFocus(true);
+  Seconds(0.1);
+  EXPECT_TRUE(popup()->celebrationHasStarted()) << "the box opens as if the finger had lifted";
+}
+
 TEST_F(Celebration, ACharacterUnlockPaysNothingAndTheBackKeyEndsTheWait) {
   CelebrationReward unlock = Reward(CelebrationRewardOrigin::CharacterUnlock, CelebrationRewardType::character, 500);
   int coins = profile().amountOfCoins(), gems = profile().amountOfKeys();
+  e.audio().TakeOneShots();
   Open({unlock});
   ASSERT_TRUE(WaitForContinue());
+  auto shots = e.audio().TakeOneShots();
+  EXPECT_TRUE(std::any_of(shots.begin(), shots.end(), [](const auto& s) { return s.clip == common::clips::unlock; }));
+  EXPECT_TRUE(popup()->stage()->characterShown()) << "the new runner stands on the stage";
   EXPECT_EQ(profile().amountOfCoins(), coins);
   EXPECT_EQ(profile().amountOfKeys(), gems);
   EXPECT_TRUE(profile().pendingRewards().empty());
   PressBack();
   EXPECT_NE(Popup(), "CelebrationPopup");
+  EXPECT_FALSE(popup()->stage()->characterShown());
+}
+
+TEST_F(Celebration, ANewBestShowsTheHelmetOnTheStageUntilTheTap) {
+  Open({Reward(CelebrationRewardOrigin::NewHighScore, CelebrationRewardType::highscore, 0)});
+  ASSERT_TRUE(WaitForContinue());
+  EXPECT_EQ(popup()->stage()->rewardShown(), "helm");
+  EXPECT_FALSE(popup()->stage()->boxShown());
+  ASSERT_TRUE(Tap("CelebrationPopup", "continueButton"));
+  EXPECT_EQ(popup()->stage()->rewardShown(), "");
 }
 
 TEST_F(Celebration, WithTheFlagClearOnlyTheLastAddedRewardShowsAndTheRestWait) {

@@ -2,6 +2,7 @@
 // collecting by touch, a short week's empty slots.
 #include "PlayFixture.h"
 
+#include "engine/ui/Label.h"
 #include "progression/AchievesManager.h"
 #include "ui/AchievementPopup.h"
 #include "ui/ProgressionBadge.h"
@@ -63,4 +64,29 @@ TEST_F(ProgressionPopups, AShortWeekLeavesEmptySlotsThatOfferNothing) {
   ASSERT_TRUE(Tap("WeeklyPopUp", "getReward"));
   EXPECT_EQ(profile().amountOfCoins(), coins + 300);
   EXPECT_TRUE(SlotShows("Slot1", "done"));
+}
+
+TEST_F(ProgressionPopups, AnOpenListFollowsProgressAndCollectingAsTheyHappen) {
+  ASSERT_FALSE(achieves.achieves().empty());
+  const Achieves first = achieves.achieves()[0];
+  ASSERT_GT(first.aim, 2.0f);
+  ASSERT_TRUE(Tap("FrontUI", "AchievementsButton"));
+  ASSERT_EQ(Popup(), "AchievementPopup");
+  Seconds(0.5);
+  auto* popup = ui->GetScreenFromCache("AchievementPopup");
+  engine::Transform* cell = popup->transform()->FindDeep("000");
+  ASSERT_NE(cell, nullptr);
+  auto shown = [cell](const char* part) {
+    engine::Transform* t = cell->FindDeep(part);
+    return t && t->gameObject()->activeInHierarchy();
+  };
+  auto* text = cell->FindDeep("progressText")->gameObject()->GetComponent<engine::ui::Label>();
+  const std::string before = text->text();
+  achieves.DidAchivements(first.type, 1);
+  EXPECT_NE(text->text(), before) << "progress shows while the list is open";
+  achieves.DidAchivements(first.type, 1000000);
+  EXPECT_TRUE(shown("getReward")) << "reached: its collect button at once";
+  ASSERT_TRUE(achieves.Collect(0));
+  EXPECT_TRUE(shown("done")) << "collected from elsewhere: the row says so";
+  EXPECT_FALSE(shown("getReward"));
 }
