@@ -74,7 +74,7 @@ void RunnerBot::Step(long frame) {
     listeners += character_->OnDeath.Add([this](Character::DeathAnimationType, const std::string& name) {
       if (onDeathReport) onDeathReport(DescribeDeath(name));
     });
-    listeners += Game::OnGameStarted.Add([this] {
+    listeners += Game::OnGameStarted().Add([this] {
       ++runsStarted;
       if (human) human->Reset();
       lateAt_ = -1;

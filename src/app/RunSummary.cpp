@@ -45,7 +45,7 @@ void RunSummary::Start() {
   Game* game = Game::Instance();
   Character* character = Character::Instance();
   if (!game || !character) return;
-  listeners += Game::OnGameStarted.Add([this] {
+  listeners += Game::OnGameStarted().Add([this] {
     inRun_ = true;
     if (PowerupFigures* f = PowerupFigures::Current()) f->Clear();
     startedAt_ = engine().time().time();
@@ -57,7 +57,7 @@ void RunSummary::Start() {
     // Gems and letters have their own counters; boxes count as power-ups.
     if (inRun_ && kind != PropType::gem && kind != PropType::letters) ++powerups_[std::string(common::EnumName(kind))];
   });
-  listeners += Game::OnGameEnded.Add([this] { endedAt_ = engine().time().time(); });
+  listeners += Game::OnGameEnded().Add([this] { endedAt_ = engine().time().time(); });
   listeners += character->OnDeath.Add([this, character](Character::DeathAnimationType t, const std::string& name) {
     diedOf_ = DiedOf(character->lastHitTag, name, DeathKindName(t));
   });

@@ -199,8 +199,8 @@ void Character::Initialize() {
   }
   // The missions' grounding report comes with the missions.
 
-  listeners += TrackPiece::onDoTurn.Add([this](TrackPiece* p, int s) { OnDoTurn(p, s); });
-  listeners += TrackPiece::onDoTurnEnd.Add([this](TrackPiece* p, int s) { OnDoTurnEnd(p, s); });
+  listeners += TrackPiece::onDoTurn().Add([this](TrackPiece* p, int s) { OnDoTurn(p, s); });
+  listeners += TrackPiece::onDoTurnEnd().Add([this](TrackPiece* p, int s) { OnDoTurnEnd(p, s); });
 
   // The track tells the runner where a run starts and asks where it is.
   track->runner.startOn = [this](TrackPiece* piece) { ChooseNextTrackPiece(piece); };

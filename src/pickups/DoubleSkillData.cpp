@@ -12,12 +12,23 @@
 
 using nlohmann::json;
 
-std::vector<DoubleSkill> DoubleSkillData::_doubleSkills;
+namespace {
+struct SkillCatalogue {
+  std::vector<DoubleSkill> skills;
+};
+}  // namespace
+
+const std::vector<DoubleSkill>& DoubleSkillData::Catalogue() {
+  static const std::vector<DoubleSkill> kNone;
+  engine::Engine* e = engine::Engine::CurrentOrNull();
+  return e ? e->Service<SkillCatalogue>().skills : kNone;
+}
 
 std::vector<DoubleSkill> DoubleSkillData::LoadDoubleSkill() {
   engine::Engine* e = engine::Engine::CurrentOrNull();
-  _doubleSkills = LoadFrom(e ? e->resources().TryLoadText(kResource) : std::nullopt);
-  return _doubleSkills;
+  std::vector<DoubleSkill> skills = LoadFrom(e ? e->resources().TryLoadText(kResource) : std::nullopt);
+  if (e) e->Service<SkillCatalogue>().skills = skills;
+  return skills;
 }
 
 std::vector<DoubleSkill> DoubleSkillData::LoadFrom(const std::optional<std::string>& text) {
@@ -48,7 +59,7 @@ bool DoubleSkillData::SaveDoubleSkill() {
   std::filesystem::path dir = std::filesystem::path(e->options().dataDir) / "Resources" / "Text" / "Task";
   std::error_code ec;
   std::filesystem::create_directories(dir, ec);
-  return engine::WriteFileAtomic((dir / "doubleSkill.txt").string(), ToResourceText(_doubleSkills));
+  return engine::WriteFileAtomic((dir / "doubleSkill.txt").string(), ToResourceText(Catalogue()));
 }
 
 bool DoubleSkillData::MergeInto(std::vector<DoubleSkill>& list, const std::vector<DoubleSkill>& catalogue) {
@@ -64,7 +75,7 @@ bool DoubleSkillData::MergeInto(std::vector<DoubleSkill>& list, const std::vecto
 
 void DoubleSkillData::SeedProfile(PlayerInfo& profile) {
   std::vector<DoubleSkill> list = profile.DoubleSkills();
-  bool changed = MergeInto(list, _doubleSkills);
+  bool changed = MergeInto(list, Catalogue());
   changed = ApplyUnlocks(list, profile.taskCompletedSum()) || changed;
   if (changed) profile.SetDoubleSkills(std::move(list));
   // Kept for older builds that read it; the list itself decides now.

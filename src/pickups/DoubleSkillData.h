@@ -14,7 +14,9 @@ class PlayerInfo;
 class DoubleSkillData {
  public:
   static constexpr const char* kResource = "Text/Task/doubleSkill";
-  static std::vector<DoubleSkill> _doubleSkills;
+  // The catalogue read by LoadDoubleSkill, the current engine's (each reads
+  // its own resources); empty when there is no engine.
+  static const std::vector<DoubleSkill>& Catalogue();
 
   // Read once at start-up; nothing (logged) for a missing or empty file.
   static std::vector<DoubleSkill> LoadDoubleSkill();

@@ -204,6 +204,9 @@ void PlayerInfo::SetAchievementProgress(int index, int value) {
 
 void PlayerInfo::SetCurrentWeeklyTaks(std::vector<Achieves> tasks) {
   s_.weeklyTasks = std::move(tasks);
+  // A new list is a new week's (or a refresh): a newer build's tasks kept
+  // from the old list belong to the list it replaced.
+  s_.keptParts.erase(ProfileKey::WeeklyTasks);
   dirty_ = true;
 }
 

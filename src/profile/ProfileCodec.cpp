@@ -4,6 +4,8 @@
 #include "profile/SaveText.h"
 #include "profile/Torvi/Common/FileUtil.h"
 
+#include <nlohmann/json.hpp>
+
 #include <cmath>
 #include <map>
 
@@ -82,16 +84,66 @@ void Warn(std::vector<std::string>& warnings, const std::string& what, const std
 }
 
 // Reads an int list into a fixed-size array: every element is reset, then
-// the loaded values are copied up to the shorter length. False when an
-// element is not a number.
-bool ReadFixedArray(const TableReader& in, ProfileKey key, std::vector<int>& array) {
+// the loaded values are copied up to the shorter length. Slots past the end
+// are a newer build's (more characters, more achievements): they go to
+// `kept`, to follow this build's slots when saved. False when an element is
+// not a number.
+bool ReadFixedArray(const TableReader& in, ProfileKey key, std::vector<int>& array, std::string* kept) {
   const std::string* text = in.Find(key);
   std::fill(array.begin(), array.end(), 0);
   if (!text || text->empty()) return true;
   auto list = SaveText::ParseIntList(*text);
   if (!list) return false;
   for (size_t i = 0; i < array.size() && i < list->size(); ++i) array[i] = (*list)[i];
+  for (size_t i = array.size(); i < list->size(); ++i) SaveText::Keep(kept, SaveText::FormatInt((*list)[i]), ',');
   return true;
+}
+
+// The separator of the list a key's kept entries join.
+char KeptSeparator(ProfileKey key) {
+  using K = ProfileKey;
+  for (K listed : {K::CharacterThemesUnlocked, K::CharacterThemesSeen, K::PendingRewards, K::WeeklyTasks,
+                   K::DoubleSkills, K::Stats, K::HoverboardCustomizationData})
+    if (key == listed) return ';';
+  return ',';
+}
+
+// The ranking record is a JSON object; members this build does not read are
+// a newer build's, kept as one object's text.
+std::string UnknownMembers(const std::string& json) {
+  auto j = nlohmann::json::parse(json, nullptr, false);
+  if (!j.is_object()) return {};
+  static const char* const kKnown[] = {"playerName",     "country",       "weekstring",
+                                       "hasGoldMedal",   "hasSliverMedal", "hasBronzeMedal"};
+  for (const char* name : kKnown) j.erase(name);
+  return j.empty() ? std::string() : j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+std::string WithMembers(const std::string& json, const std::string& members) {
+  auto j = nlohmann::json::parse(json, nullptr, false);
+  auto extra = nlohmann::json::parse(members, nullptr, false);
+  if (!j.is_object() || !extra.is_object()) return json;
+  for (auto it = extra.begin(); it != extra.end(); ++it)
+    if (!j.contains(it.key())) j[it.key()] = it.value();
+  return j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+// Helmet customisation items naming a helmet this build does not know go to
+// `kept` as they were; this build can never add an item for such a helmet,
+// so writing them back cannot make a helmet appear twice.
+std::string SplitOffUnknownHelmets(const std::string& text, std::string* kept) {
+  std::string known;
+  if (text.empty()) return known;
+  for (const std::string& item : SaveText::Split(text, ';')) {
+    size_t eq = item.find('=');
+    if (eq != std::string::npos &&
+        !common::ParseEnum<Helmets::HelmType>(std::string_view(item).substr(0, eq), true)) {
+      SaveText::Keep(kept, item, ';');
+      continue;
+    }
+    SaveText::Keep(&known, item, ';');
+  }
+  return known;
 }
 
 std::optional<Table> ReadValueTable(ByteReader& r, std::optional<int32_t>* version) {
@@ -118,7 +170,8 @@ std::string WeeklyTasksToText(const std::vector<Achieves>& tasks) {
   return out;
 }
 
-std::vector<Achieves> WeeklyTasksFromText(const std::string& text, std::vector<std::string>& warnings) {
+std::vector<Achieves> WeeklyTasksFromText(const std::string& text, std::vector<std::string>& warnings,
+                                          std::string* kept) {
   std::vector<Achieves> tasks;
   if (text.empty()) return tasks;
   for (const std::string& item : SaveText::Split(text, ';')) {
@@ -127,6 +180,7 @@ std::vector<Achieves> WeeklyTasksFromText(const std::string& text, std::vector<s
     // Eight fields, or nine when the single-run flag follows.
     if (f.size() != 8 && f.size() != 9) {
       warnings.push_back("a weekly task with " + std::to_string(f.size()) + " fields was skipped");
+      SaveText::Keep(kept, item, ';');
       continue;
     }
     Achieves a;
@@ -139,10 +193,12 @@ std::vector<Achieves> WeeklyTasksFromText(const std::string& text, std::vector<s
     auto single = f.size() == 9 ? SaveText::ParseBool(f[8]) : std::optional<bool>(false);
     if (!type) {
       warnings.push_back("weekly task kind '" + f[0] + "' is not known; skipped");
+      SaveText::Keep(kept, item, ';');
       continue;
     }
     if (!aim || !goal || !degree || !num || !complete || !single) {
       warnings.push_back("a weekly task of kind '" + f[0] + "' has an unreadable number; skipped");
+      SaveText::Keep(kept, item, ';');
       continue;
     }
     a.type = *type;
@@ -168,7 +224,8 @@ std::string DoubleSkillsToText(const std::vector<DoubleSkill>& skills) {
   return out;
 }
 
-std::vector<DoubleSkill> DoubleSkillsFromText(const std::string& text, std::vector<std::string>& warnings) {
+std::vector<DoubleSkill> DoubleSkillsFromText(const std::string& text, std::vector<std::string>& warnings,
+                                              std::string* kept) {
   std::vector<DoubleSkill> skills;
   if (text.empty()) return skills;
   for (const std::string& item : SaveText::Split(text, ';')) {
@@ -176,6 +233,7 @@ std::vector<DoubleSkill> DoubleSkillsFromText(const std::string& text, std::vect
     DoubleSkill skill;
     if (!skill.PopulateFromString(item)) {
       warnings.push_back("a double skill that is not a kind and four fields was skipped: '" + item + "'");
+      SaveText::Keep(kept, item, ';');
       continue;
     }
     skills.push_back(std::move(skill));
@@ -192,7 +250,8 @@ std::string PendingRewardsToText(const std::vector<CelebrationReward>& rewards) 
   return out;
 }
 
-std::vector<CelebrationReward> PendingRewardsFromText(const std::string& text, std::vector<std::string>& warnings) {
+std::vector<CelebrationReward> PendingRewardsFromText(const std::string& text, std::vector<std::string>& warnings,
+                                                      std::string* kept) {
   std::vector<CelebrationReward> rewards;
   if (text.empty()) return rewards;
   for (const std::string& item : SaveText::Split(text, ';')) {
@@ -201,6 +260,7 @@ std::vector<CelebrationReward> PendingRewardsFromText(const std::string& text, s
     // One unreadable reward costs that reward only, not the whole queue.
     if (!r.PopulateFromString(item)) {
       warnings.push_back("pending reward '" + item + "' could not be read; skipped");
+      SaveText::Keep(kept, item, ';');
       continue;
     }
     rewards.push_back(r);
@@ -292,8 +352,8 @@ Bytes Encode(const ProfileState& s) {
     auto key = common::ParseEnum<ProfileKey>(name);
     auto kept = key ? s.keptParts.find(*key) : s.keptParts.end();
     if (kept == s.keptParts.end()) continue;
-    bool lists = *key == K::CharacterThemesUnlocked || *key == K::CharacterThemesSeen;
-    value = SaveText::WithKept(value, kept->second, lists ? ';' : ',');
+    value = *key == K::TopRunData ? WithMembers(value, kept->second)
+                                  : SaveText::WithKept(value, kept->second, KeptSeparator(*key));
   }
   for (const auto& entry : s.keptValues) t.table.push_back(entry);
 
@@ -361,7 +421,10 @@ Decoded Decode(const Bytes& payload, Timestamp now) {
   s.hasReceivedFirstSMBKey = in.Bool(K::HasFirstSMBKey, false);
   s.tutorialCompleted = in.Bool(K::TutorialCompleted, false);
   s.pendingTopRun = TopRunListAdapter::FromString(in.Text(K::PendingTopRunList));
-  if (const std::string* json = in.Find(K::TopRunData)) s.topRunData.FromJson(*json);
+  if (const std::string* json = in.Find(K::TopRunData)) {
+    s.topRunData.FromJson(*json);
+    s.keptParts[K::TopRunData] = UnknownMembers(*json);
+  }
   s.hasDoubleCoins = in.Bool(K::DoubleCoins, false);
   s.numberOfRunsSinceLastGuideline = in.Int(K::NumberOfRunsSinceLastGuideline, 0);
   s.hasShownHelmetPopup = in.Bool(K::HasShownHoverboardPopup, false);
@@ -388,11 +451,12 @@ Decoded Decode(const Bytes& payload, Timestamp now) {
       }
     }
   }
-  if (!ReadFixedArray(in, K::CollectedCharacterTokens, s.collectedCharacterTokens)) {
+  auto kept = [&s](K key) { return &s.keptParts[key]; };
+  if (!ReadFixedArray(in, K::CollectedCharacterTokens, s.collectedCharacterTokens, kept(K::CollectedCharacterTokens))) {
     d.problem = "CollectedCharacterTokens holds something that is not a number";
     return d;
   }
-  if (!ReadFixedArray(in, K::AchievementProgress, s.achievementProgress)) {
+  if (!ReadFixedArray(in, K::AchievementProgress, s.achievementProgress, kept(K::AchievementProgress))) {
     d.problem = "AchievementProgress holds something that is not a number";
     return d;
   }
@@ -401,7 +465,6 @@ Decoded Decode(const Bytes& payload, Timestamp now) {
   s.taskCompletedSum = in.Int(K::MissionCompletedSum, 0);
 
   unknown.clear();
-  auto kept = [&s](K key) { return &s.keptParts[key]; };
   s.helmetsSeen =
       SaveText::ParseNameBoolMap<Helmets::HelmType>(in.Text(K::HasHoverboardsBeenSeen), unknown, kept(K::HasHoverboardsBeenSeen));
   s.helmetUnlocked = SaveText::ParseNameBoolMap<Helmets::HelmType>(in.Text(K::UnlockedHoverboardTypes), unknown,
@@ -429,16 +492,15 @@ Decoded Decode(const Bytes& payload, Timestamp now) {
       in.Text(K::CharacterLastSelectedThemes), unknown, kept(K::CharacterLastSelectedThemes));
   s.characterThemesSeen = SaveText::ParseNameIntListMap<Characters::CharacterType>(in.Text(K::CharacterThemesSeen),
                                                                                    unknown, kept(K::CharacterThemesSeen));
-  std::erase_if(s.keptParts, [](const auto& entry) { return entry.second.empty(); });
   Warn(d.warnings, "character entry", unknown);
 
   s.neverAskForRating = in.Bool(K::NeverAskForRating, false);
   s.lastVersionRated = in.Text(K::LastVersionRated);
   s.amountOfKeys = std::max(0, in.Int(K::AmountOfKeys, 5));
   s.lastPlayDate = in.Text(K::LastPlayDate);
-  s.pendingRewards = PendingRewardsFromText(in.Text(K::PendingRewards), d.warnings);
-  s.weeklyTasks = WeeklyTasksFromText(in.Text(K::WeeklyTasks), d.warnings);
-  s.doubleSkills = DoubleSkillsFromText(in.Text(K::DoubleSkills), d.warnings);
+  s.pendingRewards = PendingRewardsFromText(in.Text(K::PendingRewards), d.warnings, kept(K::PendingRewards));
+  s.weeklyTasks = WeeklyTasksFromText(in.Text(K::WeeklyTasks), d.warnings, kept(K::WeeklyTasks));
+  s.doubleSkills = DoubleSkillsFromText(in.Text(K::DoubleSkills), d.warnings, kept(K::DoubleSkills));
   s.remoteNotificationsEnabled = in.Bool(K::RemoteNotificationsEnabled, true);
   s.lastEventID = in.Long(K::LastEventID, 0);
   s.lastEventItemID = in.Text(K::LastEventItemID);
@@ -455,7 +517,7 @@ Decoded Decode(const Bytes& payload, Timestamp now) {
   s.lastShowWatchVideoPopupDate = in.Time(K::LastShowWatchVideoPopupDate, timestamp::kMinDate);
 
   unknown.clear();
-  auto stats = Statistics::FromText(in.Text(K::Stats), unknown);
+  auto stats = Statistics::FromText(in.Text(K::Stats), unknown, kept(K::Stats));
   if (!stats) {
     d.problem = "Stats holds a value that is not a number";
     return d;
@@ -463,7 +525,9 @@ Decoded Decode(const Bytes& payload, Timestamp now) {
   s.stats = *stats;
   Warn(d.warnings, "statistic", unknown);
 
-  s.helmetUserData = HelmetUserData(in.Text(K::HoverboardCustomizationData));
+  s.helmetUserData =
+      HelmetUserData(SplitOffUnknownHelmets(in.Text(K::HoverboardCustomizationData), kept(K::HoverboardCustomizationData)));
+  std::erase_if(s.keptParts, [](const auto& entry) { return entry.second.empty(); });
   s.amountOfMiniChestesOpened = in.Int(K::AmountOfMiniMysteryBoxesOpened, 0);
   s.saveCounter = in.Long(K::SaveCounter, 0);
   s.keptValues = in.unknown();

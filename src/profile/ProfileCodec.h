@@ -33,12 +33,19 @@ std::optional<int32_t> ReadVersion(const Bytes& payload);
 // The save counter of a payload, read without decoding the values.
 std::optional<int64_t> ReadSaveCounter(const Bytes& payload);
 
-// Weekly tasks and double skills in the save's list form (exposed for tests).
+// Weekly tasks, double skills and pending rewards in the save's list form
+// (exposed for tests). An item this build cannot read may be a newer build's
+// (a kind it has never heard of, a field added after it): it is skipped with
+// a warning and, given `kept`, added there as it was, ";"-separated, so the
+// next save writes it back.
 std::string WeeklyTasksToText(const std::vector<Achieves>& tasks);
-std::vector<Achieves> WeeklyTasksFromText(const std::string& text, std::vector<std::string>& warnings);
+std::vector<Achieves> WeeklyTasksFromText(const std::string& text, std::vector<std::string>& warnings,
+                                          std::string* kept = nullptr);
 std::string DoubleSkillsToText(const std::vector<DoubleSkill>& skills);
-std::vector<DoubleSkill> DoubleSkillsFromText(const std::string& text, std::vector<std::string>& warnings);
+std::vector<DoubleSkill> DoubleSkillsFromText(const std::string& text, std::vector<std::string>& warnings,
+                                              std::string* kept = nullptr);
 std::string PendingRewardsToText(const std::vector<CelebrationReward>& rewards);
-std::vector<CelebrationReward> PendingRewardsFromText(const std::string& text, std::vector<std::string>& warnings);
+std::vector<CelebrationReward> PendingRewardsFromText(const std::string& text, std::vector<std::string>& warnings,
+                                                      std::string* kept = nullptr);
 
 }  // namespace ProfileCodec

@@ -42,7 +42,8 @@ std::string Statistics::ToText(const Values& values) {
   return out;
 }
 
-std::optional<Statistics::Values> Statistics::FromText(const std::string& text, std::vector<std::string>& unknown) {
+std::optional<Statistics::Values> Statistics::FromText(const std::string& text, std::vector<std::string>& unknown,
+                                                      std::string* kept) {
   Values values{};
   if (text.empty()) return values;
   for (const std::string& entry : SaveText::Split(text, ';')) {
@@ -54,6 +55,7 @@ std::optional<Statistics::Values> Statistics::FromText(const std::string& text, 
     if (!value) return std::nullopt;
     if (!stat) {
       unknown.push_back(name);
+      SaveText::Keep(kept, entry, ';');
       continue;
     }
     values[static_cast<size_t>(*stat)] = *value;

@@ -84,8 +84,10 @@ class Statistics {
   // Name=value for every stat that is not 0, joined by ";".
   static std::string ToText(const Values& values);
   // Names match ignoring case. A bad number makes the text unreadable
-  // (nothing); an unknown name is skipped and reported in `unknown`.
-  static std::optional<Values> FromText(const std::string& text, std::vector<std::string>& unknown);
+  // (nothing); an unknown name is skipped and reported in `unknown`, and
+  // its entry added to `kept` as it was (a newer build's stat).
+  static std::optional<Values> FromText(const std::string& text, std::vector<std::string>& unknown,
+                                        std::string* kept = nullptr);
 
  private:
   Values values_{};

@@ -105,7 +105,8 @@ std::vector<std::string> AchievementStore::Check(const std::string& text, bool w
     const Achieves& a = table[i];
     const std::string where = ids[i];
     auto doc = nlohmann::json::parse(nlohmann::json::parse(text)[ids[i]].get<std::string>(), nullptr, false);
-    if (!doc.is_object() || !doc.contains("type") || !common::ParseEnum<AchieveType>(doc["type"].get<std::string>()))
+    if (!doc.is_object() || !doc.contains("type") || !doc["type"].is_string() ||
+        !common::ParseEnum<AchieveType>(doc["type"].get<std::string>()))
       problems.push_back(where + " has no known type");
     if (a.IsAchievement() == weekly) problems.push_back(where + (weekly ? " is an achievement kind" : " is a weekly kind"));
     if (a.aim < 1.0f) problems.push_back(where + " has no goal");

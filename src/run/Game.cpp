@@ -38,8 +38,6 @@
 #include <ctime>
 
 bool Game::HasLoaded = false;
-engine::Event<> Game::OnGameStarted;
-engine::Event<> Game::OnGameEnded;
 bool Game::IsTestChar = false;
 int Game::preCharacter = 0;
 int Game::preCharacterSkin = 0;
@@ -50,7 +48,14 @@ const bool kResetStatics = engine::ResetWithEachEngine([] {
   Game::preCharacter = 0;
   Game::preCharacterSkin = 0;
 });
+
+struct RunEvents {
+  engine::Event<> started, ended;
+};
 }  // namespace
+
+engine::Event<>& Game::OnGameStarted() { return engine::Engine::Current().Service<RunEvents>().started; }
+engine::Event<>& Game::OnGameEnded() { return engine::Engine::Current().Service<RunEvents>().ended; }
 
 namespace {
 
@@ -233,7 +238,7 @@ void Game::StartNewRun(bool /*duel*/) {
   IsInTopMenu = false;
   IsInGame = true;
   ChangeState(nullptr, Intro());
-  OnGameStarted.Raise();
+  OnGameStarted().Raise();
   PlayerInfo::Instance().TriggerOnScoreMultiplierChanged();
   if (ANALYTICS::instance) ANALYTICS::instance->levelStartAnalytics();
 }
@@ -332,7 +337,7 @@ void Game::Die() {
     MovingTrain::ActivateAutoPilot();
     MovingCoin::ActivateAutoPilot();
   }
-  OnGameEnded.Raise();
+  OnGameEnded().Raise();
   StopAllCoroutines();
   ChangeState(nullptr, SwitchToDieStateWhenGrounded());
 }

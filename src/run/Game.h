@@ -49,8 +49,9 @@ class Game : public engine::Component {
 
   // Class-wide.
   static bool HasLoaded;
-  static engine::Event<> OnGameStarted;  // a new run is started
-  static engine::Event<> OnGameEnded;    // the runner died
+  // The current engine's, so listeners never outlive its scene.
+  static engine::Event<>& OnGameStarted();  // a new run is started
+  static engine::Event<>& OnGameEnded();    // the runner died
   // A character tried for one run; the screen controller restores the choice.
   static bool IsTestChar;
   static int preCharacter;

@@ -20,14 +20,14 @@ void Running::Awake() {
   characterCamera = GameCamera::Instance();
   characterCameraTransform = characterCamera->transform();
   // Only the runner's own piece opens and closes the swipe window.
-  listeners += TrackPiece::onWillTurnNextSegment.Add([this](TrackPiece* piece, int) {
+  listeners += TrackPiece::onWillTurnNextSegment().Add([this](TrackPiece* piece, int) {
     if (!(piece && piece->IsSquare() && piece == character->OnTrackPiece)) return;
     willTurnNextSegment = true;
     int early = earlyTurn_;
     earlyTurn_ = 0;
     if (early != 0 && engine().time().time() <= earlyTurnUntil_) HandleSwipe(early < 0 ? SwipeDir::Left : SwipeDir::Right);
   });
-  listeners += TrackPiece::onDoTurnEnd.Add([this](TrackPiece* piece, int) {
+  listeners += TrackPiece::onDoTurnEnd().Add([this](TrackPiece* piece, int) {
     if (piece && piece->IsSquare() && piece == character->OnTrackPiece) willTurnNextSegment = false;
   });
 }

@@ -64,7 +64,7 @@ void SoundManager::Start() {
     if (game_->IsInTopMenu) EnterMenu();
     if (game_->IsInGame) StartRun();
   }
-  listeners += engine::ui::TouchArea::onAnyClick.Add([this] {
+  listeners += engine::ui::TouchArea::onAnyClick().Add([this] {
     engine().audio().QueueOneShot(std::string(clips::uiClick), clickVolume, 1.0f);
   });
   if (UIScreenController* ui = engine().FindCached<UIScreenController>())

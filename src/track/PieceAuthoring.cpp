@@ -1579,9 +1579,14 @@ void ExpandEntry(const json& e, const std::string& file, PieceFileResult& out) {
   params.window = e.value("window", params.window);
   bool squareType = false;
   for (PieceType t : types) squareType = squareType || ShapeOfType(t).square;
-  if (params.length < 40.0f || params.entry < 40.0f || params.exit < 40.0f || params.radius < 50.0f ||
-      (squareType && (params.window <= 0.0f || params.window >= params.entry))) {
-    fail("shape figures out of range (length, entry and exit from 40, radius from 50, window inside the entry)");
+  // The upper bound is far past any piece the track needs; beyond it a
+  // figure is a typing slip, and a huge one lays ground until memory runs out.
+  constexpr float kLongestFigure = 5000.0f;
+  auto inRange = [&](float v, float low) { return std::isfinite(v) && v >= low && v <= kLongestFigure; };
+  if (!inRange(params.length, 40.0f) || !inRange(params.entry, 40.0f) || !inRange(params.exit, 40.0f) ||
+      !inRange(params.radius, 50.0f) || (squareType && (params.window <= 0.0f || params.window >= params.entry))) {
+    fail("shape figures out of range (length, entry and exit from 40, radius from 50, all up to 5000, window inside "
+         "the entry)");
     return;
   }
   for (PieceType type : types) {

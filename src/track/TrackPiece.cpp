@@ -25,6 +25,18 @@ using engine::Vec3;
 using engine::Vec4;
 
 namespace {
+struct SegmentEvents {
+  TrackPiece::SegmentEvent willTurn, doTurn, doTurnEnd, envSetChange;
+};
+SegmentEvents& Events() { return engine::Engine::Current().Service<SegmentEvents>(); }
+}  // namespace
+
+TrackPiece::SegmentEvent& TrackPiece::onWillTurnNextSegment() { return Events().willTurn; }
+TrackPiece::SegmentEvent& TrackPiece::onDoTurn() { return Events().doTurn; }
+TrackPiece::SegmentEvent& TrackPiece::onDoTurnEnd() { return Events().doTurnEnd; }
+TrackPiece::SegmentEvent& TrackPiece::onEnvSetChange() { return Events().envSetChange; }
+
+namespace {
 
 // Objects on this layer are never hidden for a revive and are switched on first.
 constexpr int kNoReviveHideLayer = 16;
@@ -327,13 +339,13 @@ void TrackPiece::CreateSpline() {
 void TrackPiece::SetCurrentSegment(int segment) {
   currentSegment_ = segment;
   if (IsTurn()) {
-    if (IsSquare() && segment == 1 && !onWillTurnNextSegment.Empty()) onWillTurnNextSegment.Raise(this, 1);
-    if (segment == 2 && !onDoTurn.Empty()) onDoTurn.Raise(this, 2);
+    if (IsSquare() && segment == 1 && !onWillTurnNextSegment().Empty()) onWillTurnNextSegment().Raise(this, 1);
+    if (segment == 2 && !onDoTurn().Empty()) onDoTurn().Raise(this, 2);
     int count = static_cast<int>(PathInUse().size());
-    if (segment == count - 2 && !onDoTurnEnd.Empty()) onDoTurnEnd.Raise(this, segment);
+    if (segment == count - 2 && !onDoTurnEnd().Empty()) onDoTurnEnd().Raise(this, segment);
   }
-  if (IsEnvironmentEndToStart() && segment == static_cast<int>(PathLocations.size()) - 2 && !onEnvSetChange.Empty())
-    onEnvSetChange.Raise(this, segment);
+  if (IsEnvironmentEndToStart() && segment == static_cast<int>(PathLocations.size()) - 2 && !onEnvSetChange().Empty())
+    onEnvSetChange().Raise(this, segment);
 }
 
 float TrackPiece::GetCharacterZ(const Vec3& currentPosition) const {

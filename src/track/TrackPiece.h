@@ -88,11 +88,13 @@ class TrackPiece : public engine::Component {
   float DistanceSinceLastJunction = 0.0f;
   float DistanceSinceLastTurn = 0.0f;
 
-  // Shared by all pieces; each passes the piece and the segment index.
-  static inline engine::Event<TrackPiece*, int> onWillTurnNextSegment;  // square corner, segment 1
-  static inline engine::Event<TrackPiece*, int> onDoTurn;               // corner or junction, segment 2
-  static inline engine::Event<TrackPiece*, int> onDoTurnEnd;            // second-to-last segment
-  static inline engine::Event<TrackPiece*, int> onEnvSetChange;         // transition, second-to-last location
+  // Shared by all pieces of the current engine; each passes the piece and
+  // the segment index.
+  using SegmentEvent = engine::Event<TrackPiece*, int>;
+  static SegmentEvent& onWillTurnNextSegment();  // square corner, segment 1
+  static SegmentEvent& onDoTurn();               // corner or junction, segment 2
+  static SegmentEvent& onDoTurnEnd();            // second-to-last segment
+  static SegmentEvent& onEnvSetChange();         // transition, second-to-last location
 
   // Creation: once, after the loader has built the piece's objects.
   void Create();

@@ -1,4 +1,5 @@
 #include "ui/ChoicPowerUpPopUp.h"
+#include "engine/SessionStatics.h"
 
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
@@ -13,6 +14,9 @@
 #include "run/Game.h"
 
 ChoicPowerUpPopUp* ChoicPowerUpPopUp::instance = nullptr;
+namespace {
+const bool kResetStatics = engine::ResetWithEachEngine([] { ChoicPowerUpPopUp::instance = nullptr; });
+}  // namespace
 
 namespace {
 

@@ -35,7 +35,7 @@ void HighestScoreHelper::Init() {
   if (points) _pointsAlphaDefault = points->alpha;
   if (scoreType) _scoreTypeAlphaDefault = scoreType->alpha;
   inited = true;
-  listeners += Game::OnGameStarted.Add([this] { NewGame(); });
+  listeners += Game::OnGameStarted().Add([this] { NewGame(); });
 }
 
 void HighestScoreHelper::NewGame() {

@@ -93,10 +93,10 @@ void IngameScreen::Init() {
     inited_ = true;
     listeners += PlayerInfo::Instance().onScoreMultiplierChanged.Add([this] { resetMultiplierLabel(); });
     listeners += GameStats::Instance().OnCoinsChanged.Add([this] { OnCoinsChanged(); });
-    listeners += Game::OnGameStarted.Add([this] { OnGameStarted(); });
+    listeners += Game::OnGameStarted().Add([this] { OnGameStarted(); });
     // A dying runner cannot be paused: the button goes with the death, back with a revive.
-    listeners += Game::OnGameEnded.Add([this] { SetPauseButtonVisibility(false); });
-    listeners += UIScreenController::OnApplicationResumed.Add([this] { ResumeOwedRevive(); });
+    listeners += Game::OnGameEnded().Add([this] { SetPauseButtonVisibility(false); });
+    listeners += UIScreenController::OnApplicationResumed().Add([this] { ResumeOwedRevive(); });
   }
   resetMultiplierLabel();
   SetScoreLabel();

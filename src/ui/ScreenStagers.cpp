@@ -111,8 +111,8 @@ bool WearHelmetInRun(Stage& s) {
 
 using Body = std::function<bool(Stage&)>;
 
-std::vector<std::pair<std::string, Body>>& Table() {
-  static std::vector<std::pair<std::string, Body>> t = {
+const std::vector<std::pair<std::string, Body>>& Table() {
+  static const std::vector<std::pair<std::string, Body>> t = {
       {"FrontUI", [](Stage&) { return true; }},
       {"IngameUI",
        [](Stage& s) {
@@ -300,7 +300,7 @@ void RegisterScreenStagers() {
 }
 
 const std::vector<std::string>& StagedScreenNames() {
-  static std::vector<std::string> names = [] {
+  static const std::vector<std::string> names = [] {
     std::vector<std::string> n;
     for (const auto& [name, body] : Table()) n.push_back(name);
     return n;

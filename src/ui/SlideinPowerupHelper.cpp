@@ -16,8 +16,18 @@
 
 #include <string>
 
-engine::Event<> SlideinPowerupHelper::OnHeadstartActivated;
-engine::Event<> SlideinPowerupHelper::OnScoreBoostActivated;
+namespace {
+struct BoostEvents {
+  engine::Event<> headstart, scoreBoost;
+};
+}  // namespace
+
+engine::Event<>& SlideinPowerupHelper::OnHeadstartActivated() {
+  return engine::Engine::Current().Service<BoostEvents>().headstart;
+}
+engine::Event<>& SlideinPowerupHelper::OnScoreBoostActivated() {
+  return engine::Engine::Current().Service<BoostEvents>().scoreBoost;
+}
 
 // --- a button -------------------------------------------------------------------------
 
@@ -165,7 +175,7 @@ void SlideinPowerupHelper::ShowPowerups() {
   InitHelper();
   for (size_t i = 0; i < powerupButtons.size(); ++i) ShowPowerup(static_cast<int>(i));
   CancelInvoke("HidePowerups");
-  gameEnded_ = Game::OnGameEnded.Add([this] { HidePowerups(); });
+  gameEnded_ = Game::OnGameEnded().Add([this] { HidePowerups(); });
   shown_ = true;
   Invoke("HidePowerups", kShowSeconds, [this] { HidePowerups(); });
 }
@@ -206,13 +216,13 @@ void SlideinPowerupHelper::SlideinPowerupClicked(int index) {
     case PropType::scorebooster:
       GameStats::Instance().SetScoreBoosterActivated(true);
       TasksManager::Instance().PlayerDidThis(TaskTarget::ScoreBooster, 1);
-      OnScoreBoostActivated.Raise();
+      OnScoreBoostActivated().Raise();
       HidePowerup(false, index);
       break;
     case PropType::headstart2000:
       HidePowerup(false, index);
       TasksManager::Instance().PlayerDidThis(TaskTarget::Headstart, 1);
-      OnHeadstartActivated.Raise();
+      OnHeadstartActivated().Raise();
       game->Megaheadstart();
       break;
     case PropType::doubleMultiplier:

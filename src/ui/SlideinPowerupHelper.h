@@ -64,8 +64,9 @@ class SlideinPowerupButton : public engine::Component {
 class SlideinPowerupHelper : public engine::Component {
  public:
   static SlideinPowerupHelper* Instance();
-  static engine::Event<> OnHeadstartActivated;
-  static engine::Event<> OnScoreBoostActivated;
+  // The current engine's.
+  static engine::Event<>& OnHeadstartActivated();
+  static engine::Event<>& OnScoreBoostActivated();
   static constexpr float kShowSeconds = 5.0f;
 
   SlideinPowerupHelper() { SetTicks(false, false); }

@@ -36,9 +36,19 @@
 bool UIScreenController::isGetBtnPressed = false;
 namespace {
 const bool kResetStatics = engine::ResetWithEachEngine([] { UIScreenController::isGetBtnPressed = false; });
+
+struct ScreenEvents {
+  engine::Event<std::string> navigate;
+  engine::Event<> resumed;
+};
 }  // namespace
-engine::Event<std::string> UIScreenController::OnNavigateToScreen;
-engine::Event<> UIScreenController::OnApplicationResumed;
+
+engine::Event<std::string>& UIScreenController::OnNavigateToScreen() {
+  return engine::Engine::Current().Service<ScreenEvents>().navigate;
+}
+engine::Event<>& UIScreenController::OnApplicationResumed() {
+  return engine::Engine::Current().Service<ScreenEvents>().resumed;
+}
 
 namespace {
 
@@ -205,7 +215,7 @@ void UIScreenController::ShowScreen(const std::string& name) {
     }
   }
   OnChangedScreen.Raise(name);
-  OnNavigateToScreen.Raise(name);
+  OnNavigateToScreen().Raise(name);
   if (name != "IngameUI") HidePendingMessage();
 }
 
@@ -571,7 +581,7 @@ void UIScreenController::LateUpdate() {
     Game* game = Game::Instance();
     if (!game || !game->isDead) PushScreen("PauseUI");
   }
-  OnApplicationResumed.Raise();
+  OnApplicationResumed().Raise();
 }
 
 // --- messages -------------------------------------------------------------------

@@ -62,11 +62,11 @@ class UIScreenController : public engine::Component, public MessageReceiver {
 
   // Events.
   engine::Event<std::string> OnChangedScreen;
-  static engine::Event<std::string> OnNavigateToScreen;
+  static engine::Event<std::string>& OnNavigateToScreen();  // the current engine's
   engine::Event<> OnPopupShown;
   engine::Event<std::string> OnPopupClosed;
   engine::Event<> OnLastPopupClosed;
-  static engine::Event<> OnApplicationResumed;
+  static engine::Event<>& OnApplicationResumed();
 
   void Awake() override;
   void Start() override;

@@ -1,4 +1,5 @@
 #include "ui/UpgradeScreen.h"
+#include "engine/SessionStatics.h"
 
 #include "common/Strings.h"
 #include "engine/Engine.h"
@@ -219,6 +220,10 @@ void UpgradeHelper::OnDisable() { active_.Clear(); }
 // ---- UpgradeScreen -------------------------------------------------------------
 
 UpgradeScreen* UpgradeScreen::instance = nullptr;
+namespace {
+// A screen whose engine went without destroying it must not be found by the next.
+const bool kResetStatics = engine::ResetWithEachEngine([] { UpgradeScreen::instance = nullptr; });
+}  // namespace
 
 void UpgradeScreen::Init() {
   UIBaseScreen::Init();

@@ -47,8 +47,8 @@ TEST_F(Path, OneLongFrameCrossesSeveralSegmentsAndRaisesTheirEventsInOrder) {
   character->DoTurnLeftNextSegment = true;
   character->doTurnLeft();
   std::vector<std::pair<std::string, int>> events;
-  auto a = TrackPiece::onWillTurnNextSegment.Add([&](TrackPiece* p, int s) { if (p == corner) events.push_back({"window", s}); });
-  auto b = TrackPiece::onDoTurn.Add([&](TrackPiece* p, int s) { if (p == corner) events.push_back({"turn", s}); });
+  auto a = TrackPiece::onWillTurnNextSegment().Add([&](TrackPiece* p, int s) { if (p == corner) events.push_back({"window", s}); });
+  auto b = TrackPiece::onDoTurn().Add([&](TrackPiece* p, int s) { if (p == corner) events.push_back({"turn", s}); });
   // Past the corner point in one frame: segments 1 and 2 in one walk.
   game->currentSpeed = 170.0f * 60.0f;
   character->CalcPointAlongTrackPiece(character->OnTrackPiece, 0.0f, character->currentPosition, character->currentDirection);

@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <map>
+
 using ProfileCodec::Bytes;
 using ProfileCodec::Decoded;
 using profile_test::Utc;
@@ -392,4 +395,63 @@ TEST(ProfileCodec, EntriesANewerBuildAddedAreKeptAndWrittenBackUnchanged) {
   Decoded twice = ProfileCodec::Decode(again, Utc(2024, 1, 1));
   ASSERT_EQ(twice.status, Decoded::Status::Ok);
   EXPECT_EQ(ProfileCodec::Encode(twice.state), again);
+}
+
+// Every list inside a value holds entries of kinds a newer build may add
+// (a task, a skill, a reward, a stat, a character's token slot, an
+// achievement slot, a helmet, a ranking field). One of each, loaded and saved
+// by this build, is still there, next to the entries this build reads.
+TEST(ProfileCodec, ANewerBuildsEntryInEveryListSurvivesALoadAndASave) {
+  CelebrationReward coins;
+  coins.CelebrationRewardOrigin = CelebrationRewardOrigin::Chest;
+  coins.rewardType = CelebrationRewardType::coins;
+  coins.amount = 250;
+  coins.Uid = 7;
+  std::string known = coins.ToString();
+  std::string newer = known;
+  newer.replace(newer.find(",coins,"), 7, ",gems,");
+  std::string tokens = Zeros(static_cast<int>(kCharacterTokenCount) - 1) + ",4";
+  std::string slots = Zeros(static_cast<int>(kAchievementSlots) - 1) + ",9";
+  struct Case {
+    const char* key;
+    std::string value;  // as the newer build wrote it; its first entry is this build's
+    std::function<bool(const ProfileState&)> readsKnown;
+  };
+  const Case cases[] = {
+      {"WeeklyTasks", "Scores2,5000,1200,Score a lot,1,gold,30,1,False;FlyToMoon,10,2,Fly far,1,gold,30,0,False",
+       [](const ProfileState& s) { return s.weeklyTasks.size() == 1 && s.weeklyTasks[0].aim == 5000.0f; }},
+      {"DoubleSkills", "Shield,True,Stay safe,True,none;Teleport,False,Jump ahead,True,none",
+       [](const ProfileState& s) { return s.doubleSkills.size() == 1 && s.doubleSkills[0].isSelect; }},
+      {"PendingRewards", known + ";" + newer,
+       [](const ProfileState& s) { return s.pendingRewards.size() == 1 && s.pendingRewards[0].amount == 250; }},
+      {"Stats", "Diamond=3;MoonDust=7", [](const ProfileState& s) { return s.stats[size_t(Stat::Diamond)] == 3; }},
+      {"CollectedCharacterTokens", tokens + ",5,6",
+       [](const ProfileState& s) { return s.collectedCharacterTokens.back() == 4; }},
+      {"AchievementProgress", slots + ",11",
+       [](const ProfileState& s) { return s.achievementProgress.back() == 9; }},
+      {"HoverboardCustomizationData", "miner=minerBrass#True:True:False;skyrider=skyGold#True:False:True",
+       [](const ProfileState& s) { return s.helmetUserData.IsThemeActive(Helmets::HelmType::miner,
+                                                                          HelmetThemes::ThemeIdentifier::minerBrass); }},
+      {"TopRunData",
+       R"({"country":"SE","hasBronzeMedal":0,"hasGoldMedal":2,"hasSliverMedal":0,"league":"gold",)"
+       R"("playerName":"Ada","weekstring":"202401"})",
+       [](const ProfileState& s) { return s.topRunData.playerName == "Ada" && s.topRunData.hasGoldMedal == 2; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key);
+    Decoded d = ProfileCodec::Decode(PayloadOf({{c.key, c.value}}), kNow);
+    ASSERT_EQ(d.status, Decoded::Status::Ok) << d.problem;
+    EXPECT_TRUE(c.readsKnown(d.state));
+    Bytes saved = ProfileCodec::Encode(d.state);
+    Torvi::Common::ByteReader r(saved);
+    ASSERT_EQ(r.ReadInt32(), 1);
+    auto values = Torvi::Common::FileUtil::ReadStringStringDictionary(r);
+    ASSERT_TRUE(values);
+    std::map<std::string, std::string> byName(values->begin(), values->end());
+    EXPECT_EQ(byName[c.key], c.value);
+    // A second round neither doubles nor drops what was kept.
+    Decoded again = ProfileCodec::Decode(saved, kNow);
+    ASSERT_EQ(again.status, Decoded::Status::Ok);
+    EXPECT_EQ(ProfileCodec::Encode(again.state), saved);
+  }
 }

@@ -72,6 +72,17 @@ TEST(AchieveCipher, KnownAnswerAndFailures) {
   EXPECT_TRUE(achieve_cipher::CheckKey(R"({"achievementKey":"tooshort"})"));
 }
 
+// The data check reads authored text: a record whose kind is not a name is
+// a problem line, never an exception that ends the check.
+TEST(AchievementCheck, AKindThatIsNotANameIsAProblem) {
+  for (const char* text : {R"({"a": "{\"type\": 5, \"aim\": 10}"})", R"({"a": "{\"type\": null}"})",
+                           R"({"a": "{\"type\": [\"Scores2\"]}"})"}) {
+    std::vector<std::string> problems;
+    EXPECT_NO_THROW(problems = AchievementStore::Check(text, true)) << text;
+    EXPECT_NE(std::find(problems.begin(), problems.end(), "a has no known type"), problems.end()) << text;
+  }
+}
+
 namespace {
 
 struct AchievementTable : ::testing::Test {

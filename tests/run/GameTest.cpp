@@ -40,7 +40,7 @@ TEST_F(GameRun, IntroHandsOverToRunningWhenTheIntroRunClipHasPlayed) {
   for (float clip : {1.5f, 0.5f}) {
     character->characterAnimation->State("introRun")->length = clip;
     int started = 0;
-    auto sub = Game::OnGameStarted.Add([&] { ++started; });
+    auto sub = Game::OnGameStarted().Add([&] { ++started; });
     game->StartNewRun(false);
     EXPECT_EQ(started, 1);
     EXPECT_TRUE(game->IsInGame);
@@ -143,7 +143,7 @@ TEST_F(GameRun, DeathKindDecidesShakeAndTrainAutopilot) {
     TrackObject::For(trainObject)->Activate();
     ASSERT_FALSE(train->autoPilot);
     int ended = 0;
-    auto sub = Game::OnGameEnded.Add([&] { ++ended; });
+    auto sub = Game::OnGameEnded().Add([&] { ++ended; });
     Hit(c.hit);
     bool hit = c.die == DieType::Hit;
     EXPECT_TRUE(game->isDead);

@@ -34,6 +34,9 @@ TEST(PieceAuthoring, FormatFaultsAreReported) {
       {R"({"name": "A", "type": "ZForestStaight", "rows": [{"hold": [{"z": 50, "row": "J . ."}]}]})", "exactly six"},
       {R"({"name": "A", "type": "ZForestStraight"})", "is not a piece type"},
       {R"({"name": "A", "type": "ZForestSquareTurnLeft", "entry": 100, "window": 120})", "shape figures out of range"},
+      // A piece of endless length once laid ground until the memory ran out (the fuzz target).
+      {R"({"name": "A", "type": "ZForestStaight", "length": 3.6e30})", "shape figures out of range"},
+      {R"({"name": "A", "type": "ZForestTurnLeft", "radius": 1e9})", "shape figures out of range"},
       {R"({"name": "A", "type": "ZForestStaight", "rows": [{"row": "J . ."}]})", "needs a number \"z\""},
       {R"({"type": "ZForestStaight"})", "needs a name"},
       // A name of the wrong kind once threw out of the loader (found by the fuzz target).

@@ -127,10 +127,6 @@ TEST(TrackPieceEvents, SegmentEventsPerPieceKind) {
     std::vector<std::string> names;
   };
   Raised raised;
-  auto s1 = TrackPiece::onWillTurnNextSegment.Add([&](TrackPiece*, int s) { raised.names.push_back("will" + std::to_string(s)); });
-  auto s2 = TrackPiece::onDoTurn.Add([&](TrackPiece*, int s) { raised.names.push_back("do" + std::to_string(s)); });
-  auto s3 = TrackPiece::onDoTurnEnd.Add([&](TrackPiece*, int s) { raised.names.push_back("end" + std::to_string(s)); });
-  auto s4 = TrackPiece::onEnvSetChange.Add([&](TrackPiece*, int s) { raised.names.push_back("env" + std::to_string(s)); });
   struct Case {
     PieceType type;
     int segment;
@@ -152,6 +148,11 @@ TEST(TrackPieceEvents, SegmentEventsPerPieceKind) {
   };
   for (const Case& c : cases) {
     TrackWorld world;
+    // The events are the world's engine's.
+    auto s1 = TrackPiece::onWillTurnNextSegment().Add([&](TrackPiece*, int s) { raised.names.push_back("will" + std::to_string(s)); });
+    auto s2 = TrackPiece::onDoTurn().Add([&](TrackPiece*, int s) { raised.names.push_back("do" + std::to_string(s)); });
+    auto s3 = TrackPiece::onDoTurnEnd().Add([&](TrackPiece*, int s) { raised.names.push_back("end" + std::to_string(s)); });
+    auto s4 = TrackPiece::onEnvSetChange().Add([&](TrackPiece*, int s) { raised.names.push_back("env" + std::to_string(s)); });
     TrackPiece* prev = world.BarePiece(PieceType::ZForestStaight);
     TrackPiece* piece;
     if (c.type == PieceType::ZForestTurnLeft || c.type == PieceType::ZForestJunction)

@@ -54,10 +54,6 @@ struct PlayScene {
   int finger = 0;
 
   explicit PlayScene(const std::string& dataDir = "") : e(testing_support::TestOptions(dataDir)) {
-    // Class-wide state a previous test may have left behind.
-    SaveMeManager::ResetSaveMeForNewRun();
-    UIScreenController::isGetBtnPressed = false;
-    Game::IsTestChar = false;
     e.Service<common::Strings>().Load(e.resources(), "English");
     auto script = std::make_unique<ads::ScriptedAdProvider>();
     adScript = script.get();

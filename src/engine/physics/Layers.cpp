@@ -1,6 +1,7 @@
 #include "engine/physics/Layers.h"
 
 #include "engine/Log.h"
+#include "engine/SessionStatics.h"
 
 #include <nlohmann/json.hpp>
 
@@ -21,6 +22,10 @@ std::array<std::string, LayerMask::kCount>& Table() {
   }();
   return table;
 }
+
+// Each engine loads its own resources' names; one without them has the
+// built-in ones, never the last engine's.
+const bool kResetNames = ResetWithEachEngine(&LayerMask::ResetToBuiltIn);
 
 }  // namespace
 

@@ -1,6 +1,7 @@
 #include "engine/ui/Template.h"
 
 #include "engine/Engine.h"
+#include "engine/SessionStatics.h"
 #include "engine/ui/Anchor.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/Root.h"
@@ -31,6 +32,8 @@ Templates::TextLookup& Lookup() {
   static Templates::TextLookup l;
   return l;
 }
+// The scene that sets a lookup sets it on its own engine; a bare engine shows keys.
+const bool kResetLookup = ResetWithEachEngine([] { Lookup() = nullptr; });
 
 // Parsed templates by name, for one engine.
 struct TemplateCache {

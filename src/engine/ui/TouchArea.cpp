@@ -7,7 +7,13 @@
 
 namespace engine::ui {
 
-Event<> TouchArea::onAnyClick;
+namespace {
+struct AnyClick {
+  Event<> event;
+};
+}  // namespace
+
+Event<>& TouchArea::onAnyClick() { return Engine::Current().Service<AnyClick>().event; }
 
 void TouchArea::Press() {
   if (pressed_) return;
@@ -23,7 +29,7 @@ void TouchArea::Release(bool over) {
   OnReleased(clicked);
   onRelease.Raise();
   if (clicked) {
-    onAnyClick.Raise();
+    onAnyClick().Raise();
     OnClicked();
     onClick.Raise();
   }

@@ -16,7 +16,7 @@ class TouchArea : public Widget {
   Event<> onPress;
   Event<> onRelease;  // every press ends with one, clicked or not
   Event<> onClick;    // released over the area, not dragged away
-  static Event<> onAnyClick;  // a click on any area: the button sound listens
+  static Event<>& onAnyClick();  // a click on any area of the current engine: the button sound listens
 
   // Called by the Root.
   void Press();
