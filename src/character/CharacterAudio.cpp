@@ -78,7 +78,7 @@ void CharacterAudio::Listen() {
   listening_ = true;
   FollowProfile();
   // A run is played with the profile's character, even one only tried.
-  listeners += Game::OnGameStarted.Add([this] { FollowProfile(); });
+  listeners += Game::OnGameStarted().Add([this] { FollowProfile(); });
   listeners += character_->OnJump.Add([this] {
     if (InRun()) PlayVoiced(clips::jump, jumpVolume, VariedPitch(0.96f, 1.04f));
   });

@@ -46,7 +46,7 @@ void DailyWord::OnDestroy() {
 void DailyWord::Start() {
   if (UIScreenController* ui = UIScreenController::Instance())
     listeners += ui->OnChangedScreen.Add([this](const std::string& name) { AutoDownLoad(name); });
-  listeners += UIScreenController::OnApplicationResumed.Add([this] { RefreshDailyChallenge(); });
+  listeners += UIScreenController::OnApplicationResumed().Add([this] { RefreshDailyChallenge(); });
   DailyLetterPickupManager::Instance().UpdateLetter();
   DownloadDaily();
 }

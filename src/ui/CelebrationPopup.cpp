@@ -97,7 +97,7 @@ void CelebrationPopup::Init() {
   if (continueButton_) listeners += continueButton_->onClick.Add([this] { OnContinue(); });
   // A press held when the app went to the background never sees its
   // release: coming back lets go of it, so the box opens.
-  listeners += UIScreenController::OnApplicationResumed.Add([this] {
+  listeners += UIScreenController::OnApplicationResumed().Add([this] {
     if (isActive && isFingerPressed_) OnReleased();
   });
 }

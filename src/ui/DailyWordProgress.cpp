@@ -29,7 +29,7 @@ std::string DailyWordProgress::TimerText(const std::string& prefix, double secon
 
 void DailyWordProgress::Awake() {
   listeners += PlayerInfo::Instance().OnPickedUpLetter.Add([this] { dirty_ = true; });
-  listeners += UIScreenController::OnApplicationResumed.Add([this] { dirty_ = true; });
+  listeners += UIScreenController::OnApplicationResumed().Add([this] { dirty_ = true; });
 }
 
 void DailyWordProgress::Update() {

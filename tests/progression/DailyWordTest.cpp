@@ -130,11 +130,11 @@ TEST_F(DailyWordNet, AWordThatRanOutWhileAwayIsFetchedOnTheReturn) {
   RunUntilAnswered();
   ASSERT_EQ(daily->requestsSent(), 1);
   clock += minutes(30);
-  UIScreenController::OnApplicationResumed.Raise();
+  UIScreenController::OnApplicationResumed().Raise();
   EXPECT_EQ(daily->requestsSent(), 1);
   clock += hours(20);
   ASSERT_LE(PlayerInfo::Instance().dailyWordTimeLeft(), 0.0);
-  UIScreenController::OnApplicationResumed.Raise();
+  UIScreenController::OnApplicationResumed().Raise();
   EXPECT_EQ(daily->requestsSent(), 2);
   RunUntilAnswered();
   EXPECT_EQ(PlayerInfo::Instance().dailyWordTimeLeft(), 3600.0);
