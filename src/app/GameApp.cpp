@@ -6,6 +6,7 @@
 #include "engine/ui/Font.h"
 #include "engine/ui/Template.h"
 #include "profile/PlayerInfo.h"
+#include "ui/UIScreenController.h"
 
 #include <algorithm>
 #include <atomic>
@@ -82,6 +83,10 @@ bool GameApp::Init() {
   // A frame never waits for a disk: the session's saves go to the writer thread.
   PlayerInfo::Instance().SaveOffFrame(&engine_->writer());
   BuildPlayScene(*engine_, options_);
+  // The menu, the run's HUD and the game-over screen open in the first
+  // minute of every session: built now, their first frames only show them.
+  if (options_.screen.empty())
+    if (UIScreenController* ui = UIScreenController::Instance()) ui->BuildAhead({"FrontUI", "IngameUI", "GameoverUI"});
   engine::ui::Templates::FinishReadingAhead(*engine_);
   engine_->Service<engine::ui::FontLibrary>().FinishBaking();
   return true;
