@@ -128,13 +128,14 @@ void CorridorBuilder::AppendPart(Leg& leg, const TrackPiece* piece, const std::v
   }
 }
 
-const CorridorBuilder::PiecePickups& CorridorBuilder::PickupsOf(const TrackPiece* piece) {
+CorridorBuilder::PiecePickups& CorridorBuilder::PickupsOf(const TrackPiece* piece) {
   auto it = pickups_.find(piece);
   if (it != pickups_.end()) return it->second;
   PiecePickups p;
   for (ObjPlaceholder* o : piece->gameObject()->GetComponentsInChildren<ObjPlaceholder>(true))
     // A sliding row's coins are not where they will be met; they come to the runner anyway.
     if (!o->gameObject()->GetComponentInParent<MovingCoin>(true)) p.spots.push_back(o);
+  p.held.resize(p.spots.size());
   for (IPickup* i : piece->gameObject()->GetComponentsInChildren<IPickup>(true)) p.own.push_back(i);
   return pickups_.emplace(piece, std::move(p)).first->second;
 }
@@ -162,15 +163,16 @@ void CorridorBuilder::MapTargets(Leg& leg, const TrackPiece* piece, size_t first
     }
     if (best < kBesideTrack) leg.targets.push_back({bestS, bestU, bestH, worth});
   };
-  const PiecePickups& pk = PickupsOf(piece);
-  for (const ObjPlaceholder* o : pk.spots) {
-    const engine::GameObject* coin = o->obj;
+  PiecePickups& pk = PickupsOf(piece);
+  for (size_t k = 0; k < pk.spots.size(); ++k) {
+    const engine::GameObject* coin = pk.spots[k]->obj;
     if (!coin || !coin->activeInHierarchy()) continue;
-    const IPickup* c = coin->GetComponent<IPickup>();
+    PiecePickups::Held& held = pk.held[k];
+    if (held.object != coin) held = {coin, coin->GetComponent<IPickup>(), coin->GetComponent<Coin>()};
+    const IPickup* c = held.pickup;
     // A coin a magnet pulls in comes by itself; steering after it in flight
     // only leaves the lane where the next coins lie.
-    const Coin* pullable = coin->GetComponent<Coin>();
-    if (c && c->canPickup && (!pullable || pullable->CanBePulled())) add(coin->transform()->position(), 1.0f);
+    if (c && c->canPickup && (!held.coin || held.coin->CanBePulled())) add(coin->transform()->position(), 1.0f);
   }
   for (const IPickup* i : pk.own)
     if (i->canPickup && i->gameObject()->activeInHierarchy()) add(i->transform()->position(), 25.0f);

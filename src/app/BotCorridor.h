@@ -14,8 +14,10 @@
 
 namespace engine {
 class Collider;
+class GameObject;
 }
 class Character;
+class Coin;
 class IPickup;
 class ObjPlaceholder;
 class Running;
@@ -113,9 +115,18 @@ class CorridorBuilder {
   // The piece's coin spots and its own pickups (power-up slots, jetpacks).
   struct PiecePickups {
     std::vector<const ObjPlaceholder*> spots;
+    // What each spot held when last looked at and its pickup: spots hold
+    // pooled objects, which live as long as the scene, so the same object
+    // is the same pickup and the look-up is made once per new object.
+    struct Held {
+      const engine::GameObject* object = nullptr;
+      const IPickup* pickup = nullptr;
+      const Coin* coin = nullptr;  // the same pickup when a magnet can pull it
+    };
+    std::vector<Held> held;
     std::vector<const IPickup*> own;
   };
-  const PiecePickups& PickupsOf(const TrackPiece* piece);
+  PiecePickups& PickupsOf(const TrackPiece* piece);
   void MapTargets(Leg& leg, const TrackPiece* piece, size_t firstPoint);
   // Appends a stretch of path to a leg, with the piece's obstacles on it.
   void AppendPart(Leg& leg, const TrackPiece* piece, const std::vector<engine::Vec3>& path, size_t from, size_t to,

@@ -9,6 +9,17 @@ namespace {
 constexpr float kHalfLaneTurn = 10.0f;  // half the spacing: the on-time window of a square turn
 constexpr float kTurnSafety = 2.0f;     // keep swipes this far from the window's edges
 
+// std::lround's answer (halves away from zero) without its library call,
+// which the search makes several times a state. The fraction v - trunc(v)
+// is exact in float, so the comparison with a half is too.
+inline long RoundHalfAway(float v) {
+  auto whole = static_cast<long>(v);
+  float fraction = v - static_cast<float>(whole);
+  if (fraction >= 0.5f) return whole + 1;
+  if (fraction <= -0.5f) return whole - 1;
+  return whole;
+}
+
 bool InGap(const Corridor& c, int leg, float s, float u) {
   bool gap = false;
   c.ForBoxes(leg, s, s, [&](const Box& b) {
@@ -245,7 +256,7 @@ int Planner::Simulate(const Corridor& c, const Model& m, SimState s, const std::
 }
 
 uint64_t Planner::Key(const SimState& s) {
-  auto q = [](float v, float scale) { return static_cast<uint64_t>(static_cast<int64_t>(std::lround(v * scale)) & 0xFFFF); };
+  auto q = [](float v, float scale) { return static_cast<uint64_t>(static_cast<int64_t>(RoundHalfAway(v * scale)) & 0xFFFF); };
   uint64_t h = 1469598103934665603ull;
   auto mix = [&h](uint64_t v) {
     h ^= v + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2);
@@ -266,7 +277,7 @@ uint64_t Planner::Key(const SimState& s) {
 
 int Planner::LaneOf(const Model& m, const SimState& s) {
   if (s.changing) return s.laneTarget;
-  return std::clamp(static_cast<int>(std::lround(s.u / m.spacing)) + 1, 0, m.lanes - 1);
+  return std::clamp(static_cast<int>(RoundHalfAway(s.u / m.spacing)) + 1, 0, m.lanes - 1);
 }
 
 int Planner::WantedLane(const Corridor& c, const Model& m, const SimState& s) {
@@ -282,7 +293,7 @@ int Planner::WantedLane(const Corridor& c, const Model& m, const SimState& s) {
     float score = it->worth - (it->s - s.s) / 40.0f;
     if (score <= bestScore) continue;
     bestScore = score;
-    lane = std::clamp(static_cast<int>(std::lround(it->u / m.spacing)) + 1, 0, m.lanes - 1);
+    lane = std::clamp(static_cast<int>(RoundHalfAway(it->u / m.spacing)) + 1, 0, m.lanes - 1);
   }
   return lane;
 }
@@ -299,7 +310,7 @@ int Planner::Descend(SimState& s, bool& decision, bool& fork) {
     if (s.dead) return s.k;
     if (s.beyond) return horizon_;
   }
-  if (auto it = memo_.find(Key(s)); it != memo_.end()) return it->second.survived;
+  if (const Entry* e = memo_.Find(Key(s))) return e->survived;
   return -1;
 }
 
@@ -323,7 +334,7 @@ void Planner::Open(const SimState& s, bool decision, bool fork) {
 }
 
 void Planner::StartPass() {
-  memo_.clear();
+  memo_.Clear();
   stack_.clear();
   passStartNodes_ = nodes_;
   SimState s = start_;
@@ -377,7 +388,7 @@ bool Planner::Continue(int states) {
           memo_.swap(plainMemo_);
           result_ = plainResult_;
         }
-        plainMemo_.clear();
+        plainMemo_.Clear();
       }
       return true;
     }
@@ -388,7 +399,7 @@ bool Planner::Continue(int states) {
         (!n.decision || nodes_ - passStartNodes_ > budget_))
       finished = true;
     if (finished) {
-      memo_[n.key] = {static_cast<int16_t>(n.best), n.bestAct};
+      memo_.Set(n.key, {static_cast<int16_t>(n.best), n.bestAct});
       int got = n.best;
       stack_.pop_back();
       answer(got);
@@ -442,9 +453,9 @@ Plan Planner::Result() const {
     Act a = Act::None;
     bool decision = s.k >= firstAction_ && ((s.k - firstAction_) & 1) == 0;
     if (decision || fork) {
-      auto it = memo_.find(Key(s));
-      if (it == memo_.end()) break;
-      a = it->second.best;
+      const Entry* e = memo_.Find(Key(s));
+      if (!e) break;
+      a = e->best;
     }
     if (a != Act::None) plan.actions.push_back({s.k, a});
     if (fork) break;  // what follows depends on the draw

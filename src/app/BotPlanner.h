@@ -8,9 +8,9 @@
 #pragma once
 
 #include "app/BotCorridor.h"
+#include "app/BotMemo.h"
 
 #include <cstdint>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -149,9 +149,9 @@ class Planner {
   // horizon, a second pass that heads for the pickups ahead, kept when it
   // lives as long. The plain pass's answers wait here meanwhile.
   bool seek_ = false;
-  std::unordered_map<uint64_t, Entry> plainMemo_;
+  Memo<Entry> plainMemo_;
   int plainResult_ = 0;
-  std::unordered_map<uint64_t, Entry> memo_;
+  Memo<Entry> memo_;
   std::vector<Node> stack_;
   SimState start_;
   int result_ = 0;

@@ -5,6 +5,7 @@
 #include "app/StartupPrep.h"
 #include "common/SingleInstance.h"
 #include "profile/PlayerInfo.h"
+#include "ui/UIScreenController.h"
 
 #include <algorithm>
 #include <atomic>
@@ -12,11 +13,13 @@
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
+#include <vector>
 
 namespace app {
 
 namespace {
 std::atomic<bool> g_stop{false};
+constexpr long kMedianRangeUs = 10000;  // slower frames count as this for the median
 // Set while the program loads, before main: the start-up figure counts from here.
 const std::chrono::steady_clock::time_point g_processStart = std::chrono::steady_clock::now();
 
@@ -69,6 +72,10 @@ bool GameApp::Init() {
   // A frame never waits for a disk: the session's saves go to the writer thread.
   PlayerInfo::Instance().SaveOffFrame(&engine_->writer());
   BuildPlayScene(*engine_, options_);
+  // The menu, the run's HUD and the game-over screen open in the first
+  // minute of every session: built now, their first frames only show them.
+  if (options_.screen.empty())
+    if (UIScreenController* ui = UIScreenController::Instance()) ui->BuildAhead({"FrontUI", "IngameUI", "GameoverUI"});
   FinishPreparing(*engine_);
   return true;
 }
@@ -79,26 +86,40 @@ int GameApp::RunHeadless() {
   const long frames = bounded ? static_cast<long>(options_.seconds / kFixedStep + 0.5) : 0;
   long done = 0;
   double worstUs = 0.0, firstUs = 0.0, worstCpuUs = 0.0;
+  // Frame times by whole microseconds for the median: a fixed table, so an
+  // endless session costs no more memory than a short one.
+  std::vector<long> byMicrosecond(kMedianRangeUs + 1, 0);
   Clock::time_point begin = Clock::now();
   const double startMs = std::chrono::duration<double, std::milli>(begin - g_processStart).count();
+  // The thread's clock is a system call, not a cheap read: one a frame, the
+  // end of one frame being the start of the next.
+  double cpuBefore = ThreadCpuMicroseconds();
   for (long i = 0; (!bounded || i < frames) && !engine_->quitRequested() && !g_stop; ++i) {
     Clock::time_point t0 = Clock::now();
-    double cpu0 = ThreadCpuMicroseconds();
     Frame(kFixedStep);
     double us = std::chrono::duration<double, std::micro>(Clock::now() - t0).count();
-    worstCpuUs = std::max(worstCpuUs, ThreadCpuMicroseconds() - cpu0);
+    double cpuAfter = ThreadCpuMicroseconds();
+    worstCpuUs = std::max(worstCpuUs, cpuAfter - cpuBefore);
+    cpuBefore = cpuAfter;
     if (us > worstUs) worstUs = us;
     if (done == 0) firstUs = us;
+    ++byMicrosecond[static_cast<size_t>(std::min(us, static_cast<double>(kMedianRangeUs)))];
     ++done;
   }
   if (options_.summary) {
     double wallMs = std::chrono::duration<double, std::milli>(Clock::now() - begin).count();
+    long medianUs = 0;
+    for (long seen = 0; medianUs <= kMedianRangeUs; ++medianUs) {
+      seen += byMicrosecond[static_cast<size_t>(medianUs)];
+      if (2 * seen >= done) break;
+    }
+    const double speed = wallMs > 0.0 ? static_cast<double>(done) * kFixedStep * 1000.0 / wallMs : 0.0;
     RunSummary* summary = engine_->scene().FindObjectOfType<RunSummary>();
     if (summary && !summary->RunInProgress().empty()) std::fprintf(stderr, "%s\n", summary->RunInProgress().c_str());
     if (summary) summary->FinishInProgress();
     std::printf("{\"runs\":%d,\"frames\":%ld,\"wall_ms\":%.1f,\"worst_frame_us\":%.1f,\"first_frame_us\":%.1f,"
-                "\"start_ms\":%.1f,\"worst_frame_cpu_us\":%.1f}\n",
-                summary ? summary->runs : 0, done, wallMs, worstUs, firstUs, startMs, worstCpuUs);
+                "\"start_ms\":%.1f,\"worst_frame_cpu_us\":%.1f,\"median_frame_us\":%ld,\"speed\":%.0f}\n",
+                summary ? summary->runs : 0, done, wallMs, worstUs, firstUs, startMs, worstCpuUs, medianUs, speed);
     std::fflush(stdout);
   }
   return 0;

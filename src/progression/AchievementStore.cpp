@@ -1,6 +1,7 @@
 #include "progression/AchievementStore.h"
 
 #include "common/EnumNames.h"
+#include "engine/BackgroundWriter.h"
 #include "engine/Log.h"
 #include "engine/Resources.h"
 #include "profile/Torvi/Common/FileUtil.h"
@@ -66,12 +67,31 @@ void AchievementStore::Open(const engine::Resources& resources) {
   if (LoadFromResource(resources) && stored) SaveFile();
 }
 
+namespace {
+bool WriteTable(const std::string& path, const std::string& json, const std::string& key, Torvi::Common::FileOps& ops) {
+  auto cipher = achieve_cipher::Encipher(json, key);
+  if (!cipher) return false;
+  return FileUtil::WriteAllBytes(path, FileUtil::Utf8(*cipher), ops);
+}
+constexpr const char* kWriteFailed = "The achievement file could not be written; progress stays in memory until the next save.";
+}  // namespace
+
 bool AchievementStore::SaveFile() const {
   if (path.empty() || !key) return false;
-  auto cipher = achieve_cipher::Encipher(TableJson(), *key);
-  if (!cipher) return false;
-  bool ok = FileUtil::WriteAllBytes(path, FileUtil::Utf8(*cipher), ops ? *ops : Torvi::Common::FileOps::System());
-  if (!ok) engine::Log::Error("The achievement file could not be written; progress stays in memory until the next save.");
+  Torvi::Common::FileOps& fileOps = ops ? *ops : Torvi::Common::FileOps::System();
+  if (writer) {
+    // The table is taken now; a later save of the same file replaces this
+    // one if it is still waiting, since only the newest table matters.
+    writer->Post(
+        "achievements:" + path,
+        [path = path, json = TableJson(), key = *key, &fileOps] { return WriteTable(path, json, key, fileOps); },
+        [](bool durable) {
+          if (!durable) engine::Log::Error(kWriteFailed);
+        });
+    return false;
+  }
+  bool ok = WriteTable(path, TableJson(), *key, fileOps);
+  if (!ok) engine::Log::Error(kWriteFailed);
   return ok;
 }
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 namespace engine {
+class BackgroundWriter;
 class Resources;
 }
 namespace Torvi::Common {
@@ -27,11 +28,15 @@ class AchievementStore {
   std::string path;
   std::optional<std::string> key;  // the cipher key; none keeps the table in memory
   Torvi::Common::FileOps* ops = nullptr;  // null: the system's
+  // Set: saves go to this writer thread, so a frame never waits for the
+  // disk; the writer is flushed before the engine goes, as for the profile.
+  engine::BackgroundWriter* writer = nullptr;
 
   // Where the table comes from at start-up: the file when it reads, else the
   // resource (a first start, or a damaged file moved aside and logged).
   void Open(const engine::Resources& resources);
-  // Replaces the file atomically; true once the new content is durable.
+  // Replaces the file atomically; true once the new content is durable
+  // (with a writer: false, the write is still on its way).
   bool SaveFile() const;
   bool LoadWeeklyTasks(const engine::Resources& resources);
 

@@ -26,6 +26,7 @@ AchievesManager::AchievesManager() {
   const std::string& dir = e->options().dataDir;
   if (!dir.empty()) store_.path = dir + "/Achievements";
   store_.key = achieve_cipher::LoadKey(e->resources());
+  if (e->options().writeOffFrame) store_.writer = &e->writer();
   store_.Open(e->resources());
   store_.LoadWeeklyTasks(e->resources());
 }

@@ -143,6 +143,11 @@ UIBaseScreen* UIScreenController::LoadScreenToCache(const std::string& name, boo
   return screen;
 }
 
+void UIScreenController::BuildAhead(const std::vector<std::string>& screens) {
+  for (const std::string& name : screens)
+    if (!GetScreenFromCache(name) && !Contains(missing_, name)) LoadScreenToCache(name, false);
+}
+
 UIBaseScreen* UIScreenController::Cached(const std::string& name, bool isPopup) {
   if (UIBaseScreen* s = GetScreenFromCache(name)) return s;
   if (Contains(missing_, name)) {

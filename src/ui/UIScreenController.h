@@ -145,6 +145,10 @@ class UIScreenController : public engine::Component, public MessageReceiver {
   // A short label that rises and fades where a world point shows (a pickup's "+50").
   void SpawnCollectText(const engine::Vec3& position, const std::string& text);
 
+  // Builds these screens now, hidden, so the frame that first opens each
+  // one does not also build it (start-up calls it; the cache keeps them).
+  void BuildAhead(const std::vector<std::string>& screens);
+
   // The layers (built in Awake).
   engine::ui::Root* screenLayer() const { return screenLayer_; }
   engine::ui::Root* popupLayer() const { return popupLayer_; }

@@ -332,5 +332,10 @@ TEST(BotPlaying, TheHeadlessSummaryEndsWithTheTotalsLine) {
   EXPECT_LE(totals["first_frame_us"].get<double>(), totals["worst_frame_us"].get<double>());
   EXPECT_GT(totals["start_ms"].get<double>(), 0.0);
   EXPECT_GT(totals["worst_frame_cpu_us"].get<double>(), 0.0);
-  EXPECT_EQ(totals.size(), 7u);
+  EXPECT_LE(totals["median_frame_us"].get<double>(), totals["worst_frame_us"].get<double>());
+  // Game seconds per wall second: 12 s of play over the printed wall time
+  // (which is rounded to a tenth of a millisecond, a few tenths of a percent here).
+  const double speed = 12.0 * 1000.0 / totals["wall_ms"].get<double>();
+  EXPECT_NEAR(totals["speed"].get<double>(), speed, 1.0 + 0.01 * speed);
+  EXPECT_EQ(totals.size(), 9u);
 }

@@ -3,6 +3,7 @@
 #include "TestEngine.h"
 #include "profile/ProfileTestSupport.h"
 
+#include "engine/BackgroundWriter.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "profile/PlayerInfo.h"
@@ -271,4 +272,25 @@ TEST_F(AchievementTable, AFailedWriteKeepsTheFileThatWasThere) {
   }
   m.store().ops = nullptr;
   EXPECT_TRUE(m.SaveFile());
+}
+
+TEST_F(AchievementTable, WithAWriterTheFrameOnlyPostsTheSaveAndTheNewestTableLands) {
+  Folder dir;
+  engine::BackgroundWriter writer;
+  m.store().path = (dir.path / "Achievements").string();
+  m.store().key = std::string(32, 'z');
+  m.store().achievementArray = {Record(AT::knight, 500, false)};
+  m.store().achievementIds = {"knight"};
+  m.store().writer = &writer;
+  m.DidAchivements(AT::knight, 100);
+  EXPECT_FALSE(m.SaveFile()) << "posted, not yet durable";
+  m.DidAchivements(AT::knight, 50);
+  m.SaveFile();
+  writer.Flush();
+  AchievementStore after;
+  after.path = m.store().path;
+  after.key = m.store().key;
+  after.Open(e.resources());
+  ASSERT_EQ(after.achievementArray.size(), 1u);
+  EXPECT_EQ(after.achievementArray[0].currentGoal, 150.0f) << "the table as it was at the last save";
 }
