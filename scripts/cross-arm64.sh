@@ -16,6 +16,13 @@ session=${SECONDS_PER_SESSION:-600}
 arm=build-arm64
 host=build-host-headless
 emulator=(qemu-aarch64-static -L /usr/aarch64-linux-gnu)
+# User-mode emulation on some hosts hangs in the first thread a program
+# creates (a five-line program shows it, with qemu 7.2 and 10.0 alike): the
+# game then runs its writes, template reading and glyph baking in place.
+# Left out there: the test that holds a writer's thread on purpose, and the
+# daily word's network tests, whose loopback server answers from a thread.
+export RUNNER_NO_WORKER_THREADS=1
+needs_threads='BackgroundWriter\.AnswersComeAtPollAndAWaitingJobIsReplacedByTheNewerContentOfItsFile|DailyWordNet\.'
 failed=()
 
 step() { echo "== $*"; }
@@ -44,7 +51,7 @@ cmake --build $arm -j"$jobs" >$arm/build.log 2>&1 || { tail -30 $arm/build.log; 
 file $arm/runner | grep -q "ARM aarch64" || { echo "$arm/runner is not an arm64 program"; exit 1; }
 
 step "the test suite under emulation"
-if ! (cd $arm && ctest -j"$jobs" --timeout 900 --output-on-failure >ctest.log 2>&1); then
+if ! (cd $arm && ctest -j"$jobs" --timeout 900 --output-on-failure -E "$needs_threads" >ctest.log 2>&1); then
   tail -40 $arm/ctest.log
   failed+=("arm64 test suite")
 fi
@@ -81,7 +88,7 @@ for horizon in default 20; do
     args=(--headless --autoplay --summary --seconds "$session" --seed "$seed")
     rm -rf "$host/save" "$arm/save"
     # The last line holds wall-clock figures; every other line is the game's.
-    env "${env[@]}" $host/runner "${args[@]}" --data-dir "$host/save" 2>&1 | grep -v '"wall_ms"' >"$host/runs-$horizon-$seed.txt"
+    env -u RUNNER_NO_WORKER_THREADS "${env[@]}" $host/runner "${args[@]}" --data-dir "$host/save" 2>&1 | grep -v '"wall_ms"' >"$host/runs-$horizon-$seed.txt"
     env "${env[@]}" "${emulator[@]}" $arm/runner "${args[@]}" --data-dir "$arm/save" 2>&1 | grep -v '"wall_ms"' \
       >"$arm/runs-$horizon-$seed.txt"
     runs=$(grep -c '"run":' "$host/runs-$horizon-$seed.txt" || true)

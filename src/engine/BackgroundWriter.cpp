@@ -1,5 +1,7 @@
 #include "engine/BackgroundWriter.h"
 
+#include "engine/WorkerThreads.h"
+
 namespace engine {
 
 BackgroundWriter::~BackgroundWriter() {
@@ -14,7 +16,22 @@ BackgroundWriter::~BackgroundWriter() {
 
 void BackgroundWriter::StartLocked() {
   // The thread starts with the first job: a session that never writes never has one.
-  if (!thread_.joinable()) thread_ = std::thread([this] { Run(); });
+  if (!thread_.joinable() && WorkerThreadsAllowed()) thread_ = std::thread([this] { Run(); });
+}
+
+void BackgroundWriter::RunQueuedHere() {
+  std::unique_lock<std::mutex> lock(mutex_);
+  while (!queue_.empty()) {
+    Item item = std::move(queue_.front());
+    queue_.pop_front();
+    busy_ = true;
+    lock.unlock();
+    bool durable = item.job ? item.job() : false;
+    lock.lock();
+    busy_ = false;
+    // Still answered at the next Poll, as from the thread.
+    answers_.push_back(Answer{std::move(item.done), durable});
+  }
 }
 
 void BackgroundWriter::Post(const std::string& key, Job job, Done done) {
@@ -30,6 +47,10 @@ void BackgroundWriter::Post(const std::string& key, Job job, Done done) {
     queue_.push_back(Item{key, std::move(job), {}});
     queue_.back().done.push_back(std::move(done));
     StartLocked();
+  }
+  if (!WorkerThreadsAllowed()) {
+    RunQueuedHere();
+    return;
   }
   wake_.notify_one();
 }

@@ -46,6 +46,8 @@ class BackgroundWriter {
   };
   void Run();
   void StartLocked();
+  // Without a thread of its own (see WorkerThreads.h) the jobs run in Post.
+  void RunQueuedHere();
 
   mutable std::mutex mutex_;
   std::condition_variable wake_, idle_;

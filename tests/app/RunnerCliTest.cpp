@@ -38,6 +38,43 @@ TEST(RunnerCli, HeadlessRunsTheGivenSecondsAndExitsZero) {
   std::filesystem::remove_all(dir);
 }
 
+// Where no helper thread can be started (an emulator that hangs in the first
+// one), the work meant for them runs in place: the same runs, banked and
+// saved all the same.
+TEST(RunnerCli, WithoutWorkerThreadsTheSameRunsAreBankedTheSameWay) {
+  // A short-sighted bot, so runs end and are banked within the minute.
+  const std::string play = "--headless --autoplay --summary --seconds 60 --seed 3 --data-dir ";
+  std::string with = TempDir("threads"), without = TempDir("nothreads");
+  ::setenv("RUNNER_BOT_HORIZON", "20", 1);
+  Result a = testing_support::RunRunnerBinary(play + with, " 2>/dev/null");
+  ::setenv("RUNNER_NO_WORKER_THREADS", "1", 1);
+  Result b = testing_support::RunRunnerBinary(play + without, " 2>/dev/null");
+  ::unsetenv("RUNNER_NO_WORKER_THREADS");
+  ::unsetenv("RUNNER_BOT_HORIZON");
+  ASSERT_EQ(a.code, 0) << a.out;
+  ASSERT_EQ(b.code, 0) << b.out;
+  // Every line but the last, which holds the wall-clock figures.
+  auto runs = [](const std::string& out) { return out.substr(0, out.rfind("{\"runs\"")); };
+  ASSERT_NE(runs(a.out).find("\"run\":2"), std::string::npos) << a.out;
+  EXPECT_EQ(runs(a.out), runs(b.out));
+  // What was banked is on disk either way.
+  auto banked = [](const std::string& dir) {
+    std::string out = testing_support::RunRunnerBinary("--profile-json --data-dir " + dir, " 2>/dev/null").out;
+    std::string kept;
+    for (const char* key : {"\"coins\":", "\"bestScore\":", "\"runs\":"}) {
+      size_t at = out.find(key);
+      kept += at == std::string::npos ? std::string("none") : out.substr(at, out.find_first_of(",\n", at) - at);
+      kept += ' ';
+    }
+    return kept;
+  };
+  std::string banked_with = banked(with);
+  EXPECT_EQ(banked_with.find("none"), std::string::npos) << banked_with;
+  EXPECT_EQ(banked_with, banked(without));
+  std::filesystem::remove_all(with);
+  std::filesystem::remove_all(without);
+}
+
 TEST(RunnerCli, CheckDataEndsWithTheCountLine) {
   Result r = RunRunner("--check-data");
   EXPECT_EQ(r.code, 0) << r.out;

@@ -3,6 +3,7 @@
 #include "engine/Engine.h"
 #include "engine/FileUtil.h"
 #include "engine/Log.h"
+#include "engine/WorkerThreads.h"
 
 #define STB_TRUETYPE_IMPLEMENTATION
 #define STBTT_STATIC
@@ -243,6 +244,10 @@ void FontLibrary::BakeAhead(Engine& engine, std::vector<uint32_t> codepoints, co
   if (baker_.joinable()) return;
   Font* font = Get(engine, name);
   if (!font) return;
+  if (!WorkerThreadsAllowed()) {
+    font->Prebake(codepoints);
+    return;
+  }
   baker_ = std::thread([font, cps = std::move(codepoints)] { font->Prebake(cps); });
 }
 

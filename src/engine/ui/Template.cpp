@@ -2,6 +2,7 @@
 
 #include "engine/Engine.h"
 #include "engine/SessionStatics.h"
+#include "engine/WorkerThreads.h"
 #include "engine/ui/Anchor.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/Root.h"
@@ -474,7 +475,7 @@ GameObject* BuildNode(Engine& engine, const json& n, Transform* parent, const st
 void Templates::ReadAhead(Engine& engine, const std::string& folder) {
   TemplateCache& cache = engine.Service<TemplateCache>();
   if (cache.reader.joinable()) return;
-  cache.reader = std::thread([&cache, resources = engine.resources(), folder] {
+  auto read = [&cache, resources = engine.resources(), folder] {
     for (const std::string& name : resources.List(folder)) {
       if (name.size() >= 3 && name.compare(name.size() - 3, 3, ".md") == 0) continue;
       std::optional<std::string> text = resources.TryLoadText(name);
@@ -483,13 +484,16 @@ void Templates::ReadAhead(Engine& engine, const std::string& folder) {
       cache.readAhead[name] = ParseChecked(name, *text, problem);
       if (!problem.empty()) cache.readAheadProblems.push_back("The template " + name + " is broken: " + problem);
     }
-  });
+  };
+  if (WorkerThreadsAllowed())
+    cache.reader = std::thread(std::move(read));
+  else
+    read();
 }
 
 void Templates::FinishReadingAhead(Engine& engine) {
   TemplateCache& cache = engine.Service<TemplateCache>();
-  if (!cache.reader.joinable()) return;
-  cache.reader.join();
+  if (cache.reader.joinable()) cache.reader.join();
   for (auto& [name, doc] : cache.readAhead) cache.docs.try_emplace(name, std::move(doc));
   for (const std::string& p : cache.readAheadProblems) Log::Error(p);
   cache.readAhead.clear();

@@ -1,0 +1,13 @@
+// Whether this process may start helper threads for work meant to leave the
+// frame (file writes, reading templates ahead, baking glyphs). Processor
+// emulators on some hosts hang in the first thread a program creates, which
+// would leave the game unproved there; with RUNNER_NO_WORKER_THREADS=1 in the
+// environment the same work runs on the calling thread instead: slower
+// frames, the same results and the same answers at the same polls.
+#pragma once
+
+namespace engine {
+
+bool WorkerThreadsAllowed();
+
+}  // namespace engine
