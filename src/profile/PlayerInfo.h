@@ -118,7 +118,18 @@ class PlayerInfo {
 
   // ---- Characters, outfits and helmets ----
   PLAYERINFO_FIELD(int, currentCharacter, SetCurrentCharacter)
-  PLAYERINFO_FIELD(HelmType, currentHelmet, SetCurrentHelmet)
+  // The helmet a run wears: while one is tried for a run, that one. A try is
+  // never saved and never marks the profile dirty, so a save made during the
+  // tried run (a lost focus, the run's end) still writes the chosen helmet.
+  HelmType currentHelmet() const { return triedHelmet_.value_or(s_.currentHelmet); }
+  HelmType chosenHelmet() const { return s_.currentHelmet; }
+  void SetCurrentHelmet(HelmType value) {
+    s_.currentHelmet = value;
+    dirty_ = true;
+  }
+  void TryHelmet(HelmType helmet) { triedHelmet_ = helmet; }
+  void EndHelmetTry() { triedHelmet_.reset(); }
+  bool isTryingHelmet() const { return triedHelmet_.has_value(); }
   PLAYERINFO_FIELD(HelmType, previousHelmet, SetPreviousHelmet)
 
   int GetCollectedSymbols(CharacterType character) const;
@@ -318,6 +329,7 @@ class PlayerInfo {
   void Saved(bool durable);
   void NoteRefusal(const std::string& refused);
 
+  std::optional<HelmType> triedHelmet_;
   ProfileStore store_;  // the writer thread's while a save is in flight
   engine::BackgroundWriter* writer_ = nullptr;
   int savesInFlight_ = 0;

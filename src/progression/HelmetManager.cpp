@@ -59,7 +59,19 @@ bool HelmetManager::ShouldCustomSetBeDisplayed(int themeIndex) const {
 
 void HelmetManager::EquipHelmet(HelmType helmet) {
   PlayerInfo& profile = PlayerInfo::Instance();
-  if (profile.currentHelmet() == helmet) return;
-  profile.SetPreviousHelmet(profile.currentHelmet());
+  if (profile.chosenHelmet() == helmet) return;
+  profile.SetPreviousHelmet(profile.chosenHelmet());
   profile.SetCurrentHelmet(helmet);
+}
+
+bool HelmetManager::CanTry(HelmType helmet) const {
+  PlayerInfo& profile = PlayerInfo::Instance();
+  if (helmet == HelmType::normal || helmet == HelmType::notset || isHelmetUnlocked(helmet)) return false;
+  return !profile.isTryingHelmet() && !tried_.count(helmet) && profile.GetUpgradeAmount(PropType::helmet) >= 1;
+}
+
+void HelmetManager::TryForOneRun(HelmType helmet) {
+  if (!CanTry(helmet)) return;
+  tried_.insert(helmet);
+  PlayerInfo::Instance().TryHelmet(helmet);
 }

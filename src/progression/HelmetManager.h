@@ -5,6 +5,8 @@
 #include "engine/Event.h"
 #include "progression/Helmets.h"
 
+#include <set>
+
 class HelmetManager {
  public:
   using HelmType = Helmets::HelmType;
@@ -23,6 +25,13 @@ class HelmetManager {
   bool ShouldCustomSetBeDisplayed(int themeIndex) const;
   // Wears the helmet from the next run on.
   void EquipHelmet(HelmType helmet);
+  // A helmet the player does not own may be worn for one run, once a session
+  // each: helmets change how a run plays, so a try that came back every run
+  // would give the helmet away. Only with one in stock, which the run needs
+  // to put it on at all.
+  bool CanTry(HelmType helmet) const;
+  // The next run wears it; leaving that run gives the chosen one back.
+  void TryForOneRun(HelmType helmet);
 
   HelmType currentlyDisplayedHelmet = HelmType::notset;
   bool displayUserSets[2] = {false, false};
@@ -30,5 +39,6 @@ class HelmetManager {
 
  private:
   bool initialized_ = false;
+  std::set<HelmType> tried_;
   void EnsureInitialized();
 };

@@ -75,6 +75,7 @@ void GameOverScreen::OnEnable() {
     profile.SetCurrentCharacter(Game::preCharacter);
     profile.SetCurrentThemeIndex(Game::preCharacterSkin);
   }
+  PlayerInfo::Instance().EndHelmetTry();
   // The achievements keep their own file; it is written when they land.
   if (IngameScreen* hud = IngameScreen::instance)
     if (hud->canUserSkill) hud->EndDoubleShield();

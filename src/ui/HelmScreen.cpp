@@ -11,8 +11,11 @@
 #include "progression/HelmetManager.h"
 #include "progression/HelmetThemes.h"
 #include "progression/UpgradePrices.h"
-#include "ui/StageFigure.h"
+#include "run/Game.h"
+#include "run/SaveMeManager.h"
 #include "ui/NotEnoughCurrencyPopup.h"
+#include "ui/StageFigure.h"
+#include "ui/UIScreenController.h"
 
 #include <algorithm>
 
@@ -58,6 +61,11 @@ void HelmScreen::Init() {
   if (auto* b = TouchNode("NextButton")) listeners += b->onClick.Add([this] { Next(); });
   if (auto* b = TouchNode("PrevButton")) listeners += b->onClick.Add([this] { Previous(); });
   if (auto* b = TouchNode("StockButton")) listeners += b->onClick.Add([this] { StockClicked(); });
+  stockButton_ = Node("StockButton");
+  if (stockButton_) stockX_ = stockButton_->localPosition().x;
+  tryNode_ = Node("TryButton");
+  tryButton_ = TouchNode("TryButton");
+  if (tryButton_) listeners += tryButton_->onClick.Add([this] { TryClicked(); });
   for (int slot = 0; slot < 2; ++slot) {
     std::string name = "Theme" + std::to_string(slot);
     if (auto* b = TouchNode(name.c_str())) listeners += b->onClick.Add([this, slot] { ThemeClicked(slot); });
@@ -139,6 +147,13 @@ void HelmScreen::Refresh() {
     action = engine::ui::GroupThousands(price.amount) + (price.currency == PurchasePrice::Currency::keys ? " gems" : " coins");
   if (action_) action_->SetText(action);
   if (actionButton_) actionButton_->interactable = !(owned && worn);
+  SetNodeActive(tryNode_, !owned);
+  if (tryButton_) tryButton_->interactable = manager.CanTry(h);
+  // Alone on its row, the stock button sits in the middle.
+  if (stockButton_) {
+    engine::Vec3 at = stockButton_->localPosition();
+    stockButton_->SetLocalPosition({owned ? 0.0f : stockX_, at.y, at.z});
+  }
 
   // The figure wears the helmet's model, in the look of the theme shown on it.
   std::vector<std::string> shownParts;
@@ -211,6 +226,19 @@ void HelmScreen::StockClicked() {
   const UpgradePrice* unit = UpgradePriceList::Instance().Find(PropType::helmet);
   pending_ = {unit && !unit->pricesRaw.empty() ? unit->pricesRaw.front() * kStockPack : 0, PurchasePrice::Currency::coins};
   PurchaseHandler::Instance().PurchaseHelmet(kStockPack, *this);
+}
+
+void HelmScreen::TryClicked() {
+  Game* game = Game::Instance();
+  UIScreenController* ui = UIScreenController::Instance();
+  HelmetManager& manager = HelmetManager::Instance();
+  Helmets::HelmType h = shownHelmet();
+  if (!game || !ui || !manager.CanTry(h)) return;
+  manager.TryForOneRun(h);
+  ui->PushScreen("FrontUI");
+  SaveMeManager::ResetSaveMeForNewRun();
+  game->StartNewRun(false);
+  ui->PushScreen("IngameUI");
 }
 
 void HelmScreen::PurchaseHelmetSuccess() {

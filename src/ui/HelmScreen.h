@@ -2,6 +2,7 @@
 // runner turning on the menu stage, with their two themes. A helmet is
 // bought, then worn from the next run on; an owned theme is switched on or
 // off (one theme worn at a time). Helmets for the stock are bought here too.
+// A helmet not owned may be tried: the next run wears it, and only that run.
 #pragma once
 
 #include "engine/Event.h"
@@ -36,6 +37,7 @@ class HelmScreen : public UIBaseScreen, public HelmetPurchaseListener, public Up
   // Slot 0 or 1: buy the theme, or wear it (or take it off).
   void ThemeClicked(int slot);
   void StockClicked();
+  void TryClicked();
   // The popup queue emptied: the figure turns again from the front.
   void RestartHelmetAnimation() { yaw_ = 180.0f; }
   Helmets::HelmType shownHelmet() const;
@@ -60,4 +62,8 @@ class HelmScreen : public UIBaseScreen, public HelmetPurchaseListener, public Up
   engine::ui::Label* stock_ = nullptr;
   Wallet wallet_;
   engine::ui::TouchArea* actionButton_ = nullptr;
+  engine::Transform* tryNode_ = nullptr;
+  engine::ui::TouchArea* tryButton_ = nullptr;
+  engine::Transform* stockButton_ = nullptr;
+  float stockX_ = 0.0f;  // as laid out beside the try button
 };

@@ -21,6 +21,7 @@
 #include "ui/ChoicPowerUpPopUp.h"
 #include "ui/CharacterScreen.h"
 #include "ui/GameOverScreen.h"
+#include "ui/HelmScreen.h"
 #include "ui/IngameScreen.h"
 #include "ui/NotEnoughCurrencyPopup.h"
 #include "services/TopRunManager.h"
@@ -243,7 +244,13 @@ const std::vector<std::pair<std::string, Body>>& Table() {
          screen->ActionClicked();
          return screen->celebrating();
        }},
-      {"HelmScreen", [](Stage& s) { return s.ui->PushScreen("HelmScreen"); }},
+      {"HelmScreen",
+       [](Stage& s) {
+         // The first helmet on sale: its price and its try show, not just the worn one.
+         if (!s.ui->PushScreen("HelmScreen")) return false;
+         if (auto* screen = s.ui->GetScreen<HelmScreen>("HelmScreen")) screen->ShowHelmet(1);
+         return true;
+       }},
       {"UpgradesUI_shop", [](Stage& s) { return s.ui->PushScreen("UpgradesUI_shop"); }},
       {"NotEnoughCurrencyPopup",
        [](Stage& s) {

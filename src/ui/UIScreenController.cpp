@@ -524,6 +524,7 @@ void UIScreenController::LeaveRun() {
     profile.SetCurrentCharacter(Game::preCharacter);
     profile.SetCurrentThemeIndex(Game::preCharacterSkin);
   }
+  PlayerInfo::Instance().EndHelmetTry();
   Game* game = Game::Instance();
   if (game && game->attachment && game->attachment->tramcar) game->attachment->tramcar->SetTramcarDeActive();
   TasksManager::Instance().SetInRun(false);

@@ -8,6 +8,8 @@
 #include "engine/ui/Format.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/Table.h"
+#include "pickups/CharacterAttachmentCollection.h"
+#include "pickups/Helmet.h"
 #include "progression/CharacterScreenManager.h"
 #include "progression/CharacterThemes.h"
 #include "progression/FreeRewardManager.h"
@@ -260,6 +262,85 @@ TEST_F(Shops, TheHelmetScreenBuysWearsAndFillsTheStock) {
   EXPECT_EQ(profile().amountOfCoins(), 0);
   ASSERT_TRUE(Tap("HelmScreen", "StockButton"));
   EXPECT_EQ(Popup(), "NotEnoughCurrencyPopup");
+}
+
+namespace {
+// From the menu to the helmet screen, showing the helmet in that place of the list.
+HelmScreen* OpenHelmetsAt(PlayScene& s, int index) {
+  EXPECT_TRUE(s.Tap("FrontUI", "CharactersButton"));
+  EXPECT_TRUE(s.Tap("CharacterScreen", "HelmetsButton"));
+  auto* screen = s.ui->GetScreen<HelmScreen>("HelmScreen");
+  for (int i = 0; i < index; ++i) EXPECT_TRUE(s.Tap("HelmScreen", "NextButton"));
+  return screen;
+}
+}  // namespace
+
+TEST_F(Shops, AHelmetTriedForOneRunIsWornInItAndGivenBackAfter) {
+  const Helmets::HelmType miner = Helmets::HelmType::miner;
+  HelmScreen* screen = OpenHelmetsAt(*this, 1);
+  ASSERT_EQ(screen->shownHelmet(), miner);
+  const int64_t coins = profile().amountOfCoins();
+  auto stock = [this](int n) { profile().IncreaseUpgradeAmount(PropType::helmet, n - profile().GetUpgradeAmount(PropType::helmet)); };
+  // A run could not put it on without one in stock.
+  stock(0);
+  EXPECT_FALSE(CanTap("HelmScreen", "TryButton"));
+  stock(1);
+  ASSERT_TRUE(CanTap("HelmScreen", "TryButton"));
+  ASSERT_TRUE(Tap("HelmScreen", "PrevButton"));
+  EXPECT_FALSE(CanTap("HelmScreen", "TryButton")) << "the helmet everyone owns";
+  ASSERT_TRUE(Tap("HelmScreen", "NextButton"));
+
+  ASSERT_TRUE(Tap("HelmScreen", "TryButton"));
+  ASSERT_GT(FramesUntil([this] { return Running(); }), 0);
+  ASSERT_TRUE(Tap("IngameUI", "HelmetButton"));
+  Helmet* helmet = game->attachment->helmet;
+  EXPECT_TRUE(helmet->isActive);
+  EXPECT_EQ(helmet->GetCurrentEquippedHelmet(), miner);
+  EXPECT_TRUE(helmet->IsLowrider()) << "the tried helmet's own power";
+  Frame();
+  EXPECT_EQ(Figure()->look.helmet.shape, FigureHelm::Miner);
+
+  character->OnCriticalHit.Raise(Character::CriticalHitType::Gear);  // the helmet takes the first
+  ASSERT_GT(FramesUntil([helmet] { return !helmet->isActive; }), 0);
+  Seconds(1.0);
+  Die();
+  Seconds(1.1);
+  ASSERT_TRUE(Tap("SaveMePopup", "CancelButton"));
+  ASSERT_GT(FramesUntil([this] { return Top() == "GameoverUI"; }), 0);
+  EXPECT_EQ(profile().currentHelmet(), Helmets::HelmType::normal);
+  EXPECT_FALSE(profile().IsHelmetUnlocked(miner));
+  EXPECT_GE(profile().amountOfCoins(), coins) << "nothing was paid for the try";
+
+  // Once a session each: the miner's try is spent, the next helmet's is not.
+  ui->GoToMainMenuFromGame();
+  Frame();
+  stock(1);
+  screen = OpenHelmetsAt(*this, 1);
+  ASSERT_EQ(screen->shownHelmet(), miner);
+  EXPECT_FALSE(CanTap("HelmScreen", "TryButton"));
+  ASSERT_TRUE(Tap("HelmScreen", "NextButton"));
+  EXPECT_TRUE(CanTap("HelmScreen", "TryButton"));
+}
+
+// The window closed in the middle of a tried run: what was saved is the
+// player's own helmet, and the tried one is not theirs.
+TEST(ShopsSaved, ATriedHelmetIsNeverSaved) {
+  std::string dir = FreshDataDir("helm-try");
+  const Helmets::HelmType miner = Helmets::HelmType::miner;
+  {
+    PlayScene play(dir);
+    HelmScreen* screen = OpenHelmetsAt(play, 1);
+    ASSERT_EQ(screen->shownHelmet(), miner);
+    ASSERT_TRUE(play.Tap("HelmScreen", "TryButton"));
+    ASSERT_GT(play.FramesUntil([&play] { return play.Running(); }), 0);
+    ASSERT_TRUE(play.Tap("IngameUI", "HelmetButton"));
+    ASSERT_EQ(play.profile().currentHelmet(), miner);
+    play.e.Quit();
+    play.Frame();
+  }
+  PlayScene next(dir);
+  EXPECT_EQ(next.profile().currentHelmet(), Helmets::HelmType::normal);
+  EXPECT_FALSE(next.profile().IsHelmetUnlocked(miner));
 }
 
 TEST_F(Shops, TheReviveOffersCoinShopComesBackWithAFreshClock) {
