@@ -118,8 +118,11 @@ class PlayerInfo {
 
   // ---- Characters, outfits and helmets ----
   PLAYERINFO_FIELD(int, currentCharacter, SetCurrentCharacter)
-  PLAYERINFO_FIELD(HelmType, currentHelmet, SetCurrentHelmet)
-  PLAYERINFO_FIELD(HelmType, previousHelmet, SetPreviousHelmet)
+  // A choice made here replaces a newer build's helmet kept from the load.
+  HelmType currentHelmet() const { return s_.currentHelmet; }
+  void SetCurrentHelmet(HelmType value);
+  HelmType previousHelmet() const { return s_.previousHelmet; }
+  void SetPreviousHelmet(HelmType value);
 
   int GetCollectedSymbols(CharacterType character) const;
   void CollectSymbol(CharacterType character, int amount);
