@@ -206,9 +206,21 @@ void Helmet::Prepare() {
   paused = false;
   isActive = true;
   isInCooldown = false;
-  helm = ModelFor(GetCurrentEquippedHelmet());
+  // A second helmet while one is worn replaces the routine without its end
+  // path: the same kind keeps its powers on (a fresh set-up would stack them
+  // and restart the speed blend from the bare speed); another kind takes the
+  // old one's off first.
+  const HelmType kind = GetCurrentEquippedHelmet();
+  if (poweredKind_ && *poweredKind_ != kind) TakeOffPowers();
+  engine::GameObject* model = ModelFor(kind);
+  if (helm && helm != model) helm->SetActive(false);
+  helm = model;
   helm->SetActive(true);
-  std::vector<HelmAbility> abilities = SetupAbilitys(helm);
+  if (!poweredKind_) {
+    poweredAbilities_ = SetupAbilitys(helm);
+    poweredKind_ = kind;
+  }
+  const std::vector<HelmAbility> abilities = poweredAbilities_;
   ShowOnRunner(true);
   if (longMagnet && longMagnet->ShouldBeActive()) longMagnet->Activate();
   wornListeners_.Clear();  // a restart prepares again without having ended
@@ -294,6 +306,21 @@ void Helmet::ResetAbilitys() {
   }
   isTeleporter = isDoubleJump = isVanity = false;
   moduleParts_.clear();
+  poweredKind_.reset();
+  poweredAbilities_.clear();
+}
+
+void Helmet::TakeOffPowers() {
+  wornListeners_.Clear();
+  ResetAbilitys();
+  if (longMagnet) longMagnet->Deactivate();
+}
+
+void Helmet::EndForReset() {
+  CharacterAttachment::EndForReset();
+  // Added again and reset before the new routine's first step: no routine
+  // is left to reach the end path, yet the worn helmet's powers are still on.
+  if (poweredKind_) OnEnd(EndReason::Reset);
 }
 
 void Helmet::End() {
@@ -359,13 +386,9 @@ void Helmet::OnEnd(EndReason reason) {
       if (helm) helm->SetActive(false);
       break;
   }
-  wornListeners_.Clear();
-  ResetAbilitys();
+  TakeOffPowers();
   ShowOnRunner(false);
-  if (longMagnet) {
-    longMagnet->Deactivate();
-    if (reason == EndReason::Reset) longMagnet->Clear();
-  }
+  if (longMagnet && reason == EndReason::Reset) longMagnet->Clear();
   End();
   if (reason == EndReason::Reset) isInCooldown = false;
   helm = nullptr;

@@ -21,6 +21,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -101,6 +102,7 @@ class Helmet : public CharacterAttachment {
   void Awake() override;
   engine::Routine CreateRoutine() override;
   bool ShouldPauseInFlypack() const override { return true; }
+  void EndForReset() override;
 
   // Fills the per-kind sets and models; a kind listed twice stops with an error.
   bool BuildSelection(std::vector<HelmetSelection> selector);
@@ -132,6 +134,8 @@ class Helmet : public CharacterAttachment {
 
  private:
   bool ThemeWorn(Helmets::HelmType kind, int slot) const;
+  // Undoes SetupAbilitys and the jump effect's listener.
+  void TakeOffPowers();
   // The figure wears the helmet's model in the worn themes' look.
   void ShowOnRunner(bool on);
   // A jumping power's thruster fires at the feet on every jump while worn;
@@ -149,5 +153,8 @@ class Helmet : public CharacterAttachment {
   std::map<Helmets::HelmType, std::string> helmetThatMatchHelmType;
   std::map<Helmets::HelmType, engine::GameObject*> models_;
   std::vector<std::string> moduleParts_;
+  // The kind whose sets are on the runner now, and what they gave.
+  std::optional<Helmets::HelmType> poweredKind_;
+  std::vector<HelmAbility> poweredAbilities_;
   bool selectionValid_ = true;
 };

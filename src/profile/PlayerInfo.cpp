@@ -202,6 +202,18 @@ void PlayerInfo::SetAchievementProgress(int index, int value) {
   dirty_ = true;
 }
 
+void PlayerInfo::SetCurrentHelmet(HelmType value) {
+  s_.currentHelmet = value;
+  s_.keptParts.erase(ProfileKey::CurrentHoverboard);
+  dirty_ = true;
+}
+
+void PlayerInfo::SetPreviousHelmet(HelmType value) {
+  s_.previousHelmet = value;
+  s_.keptParts.erase(ProfileKey::PreviousHoverboard);
+  dirty_ = true;
+}
+
 void PlayerInfo::SetCurrentWeeklyTaks(std::vector<Achieves> tasks) {
   s_.weeklyTasks = std::move(tasks);
   // A new list is a new week's (or a refresh): a newer build's tasks kept

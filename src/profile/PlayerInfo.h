@@ -123,14 +123,13 @@ class PlayerInfo {
   // tried run (a lost focus, the run's end) still writes the chosen helmet.
   HelmType currentHelmet() const { return triedHelmet_.value_or(s_.currentHelmet); }
   HelmType chosenHelmet() const { return s_.currentHelmet; }
-  void SetCurrentHelmet(HelmType value) {
-    s_.currentHelmet = value;
-    dirty_ = true;
-  }
+  // A choice made here replaces a newer build's helmet kept from the load.
+  void SetCurrentHelmet(HelmType value);
   void TryHelmet(HelmType helmet) { triedHelmet_ = helmet; }
   void EndHelmetTry() { triedHelmet_.reset(); }
   bool isTryingHelmet() const { return triedHelmet_.has_value(); }
-  PLAYERINFO_FIELD(HelmType, previousHelmet, SetPreviousHelmet)
+  HelmType previousHelmet() const { return s_.previousHelmet; }
+  void SetPreviousHelmet(HelmType value);
 
   int GetCollectedSymbols(CharacterType character) const;
   void CollectSymbol(CharacterType character, int amount);

@@ -352,8 +352,12 @@ Bytes Encode(const ProfileState& s) {
     auto key = common::ParseEnum<ProfileKey>(name);
     auto kept = key ? s.keptParts.find(*key) : s.keptParts.end();
     if (kept == s.keptParts.end()) continue;
-    value = *key == K::TopRunData ? WithMembers(value, kept->second)
-                                  : SaveText::WithKept(value, kept->second, KeptSeparator(*key));
+    if (*key == K::TopRunData)
+      value = WithMembers(value, kept->second);
+    else if (*key == K::CurrentHoverboard || *key == K::PreviousHoverboard)
+      value = kept->second;  // one name, not a list: the kept one stands for the default played
+    else
+      value = SaveText::WithKept(value, kept->second, KeptSeparator(*key));
   }
   for (const auto& entry : s.keptValues) t.table.push_back(entry);
 
@@ -474,7 +478,12 @@ Decoded Decode(const Bytes& payload, Timestamp now) {
     const std::string* name = in.Find(key);
     if (!name) return Helmets::HelmType::normal;
     auto h = common::ParseEnum<Helmets::HelmType>(*name);
-    if (!h) d.warnings.push_back("helmet '" + *name + "' is not known; the default helmet is used");
+    if (!h) {
+      // A newer build's helmet: played as the default, saved by its own name
+      // until the player chooses another.
+      d.warnings.push_back("helmet '" + *name + "' is not known; the default helmet is used");
+      s.keptParts[key] = *name;
+    }
     return h.value_or(Helmets::HelmType::normal);
   };
   s.currentHelmet = helmet(K::CurrentHoverboard);

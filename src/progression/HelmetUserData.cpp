@@ -28,20 +28,30 @@ bool ParseFlag(const std::string& text) {
 const char* Flag(bool b) { return b ? "True" : "False"; }
 
 // One helmet's themes. Failures that lose the whole item throw; the ones the
-// format forgives are logged and leave the helmet with fewer themes.
-HelmetUserData::ThemeList GetUserValues(const std::string& rawValues) {
+// format forgives are logged and leave the helmet with fewer themes. A theme
+// this build does not know is a newer build's: it is not played, and goes to
+// `kept` as it came so the save writes it back.
+HelmetUserData::ThemeList GetUserValues(const std::string& rawValues, std::string& kept) {
   HelmetUserData::ThemeList themes;
   if (rawValues.empty()) return themes;
-  std::vector<std::string> parts = Split(rawValues, ',');
-  if (parts.size() < 1 || parts.size() > 2) {
+  std::vector<std::string> parts;
+  for (const std::string& part : Split(rawValues, ',')) {
+    size_t hash = part.find('#');
+    if (hash == std::string::npos) throw std::invalid_argument("theme '" + part + "' has no '#'");
+    if (!common::ParseEnum<HelmetThemes::ThemeIdentifier>(std::string_view(part).substr(0, hash))) {
+      engine::Log::Info("Helmet theme '" + part.substr(0, hash) + "' is not known; kept as it was.");
+      kept += kept.empty() ? part : "," + part;
+      continue;
+    }
+    parts.push_back(part);
+  }
+  if (parts.size() > 2) {
     engine::Log::Error("Incorrect number of themes for a specific helm.");
     return themes;
   }
   for (const std::string& part : parts) {
     size_t hash = part.find('#');
-    if (hash == std::string::npos) throw std::invalid_argument("theme '" + part + "' has no '#'");
     auto id = common::ParseEnum<HelmetThemes::ThemeIdentifier>(std::string_view(part).substr(0, hash));
-    if (!id) throw std::invalid_argument("'" + part.substr(0, hash) + "' is not a theme");
     std::vector<std::string> flags = Split(part.substr(hash + 1), ':');
     if (flags.size() != 3) {
       engine::Log::Error("Incorrect number of values for a specific theme.");
@@ -55,7 +65,7 @@ HelmetUserData::ThemeList GetUserValues(const std::string& rawValues) {
 
 }  // namespace
 
-HelmetUserData::HelmList HelmetUserData::ParseUserData(const std::string& rawData) {
+HelmetUserData::HelmList HelmetUserData::ParseUserData(const std::string& rawData, KeptThemes* keptThemes) {
   HelmList result;
   if (rawData.empty()) return result;
   for (const std::string& item : Split(rawData, ';')) {
@@ -66,7 +76,10 @@ HelmetUserData::HelmList HelmetUserData::ParseUserData(const std::string& rawDat
       if (!helmet) throw std::invalid_argument("'" + item.substr(0, eq) + "' is not a helmet");
       for (const auto& [h, _] : result)
         if (h == *helmet) throw std::invalid_argument("'" + item.substr(0, eq) + "' appears twice");
-      result.emplace_back(*helmet, GetUserValues(item.substr(eq + 1)));
+      std::string kept;
+      ThemeList themes = GetUserValues(item.substr(eq + 1), kept);
+      result.emplace_back(*helmet, std::move(themes));
+      if (keptThemes && !kept.empty()) keptThemes->emplace(*helmet, std::move(kept));
     } catch (const std::exception& e) {
       engine::Log::Error(std::string("HelmetCustomizationData parse failed for item ERROR = ") + e.what());
     }
@@ -90,6 +103,10 @@ std::string HelmetUserData::UserDataToString() const {
       out += Flag(themes[t].second.isThemeActive);
       out += ':';
       out += Flag(themes[t].second.themeHasBeenSeen);
+    }
+    if (auto kept = _keptThemes.find(_userData[i].first); kept != _keptThemes.end()) {
+      if (!themes.empty()) out += ',';
+      out += kept->second;
     }
   }
   return out;

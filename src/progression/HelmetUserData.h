@@ -25,11 +25,15 @@ class HelmetUserData {
   using ThemeList = std::vector<std::pair<ThemeIdentifier, UserData>>;
   using HelmList = std::vector<std::pair<HelmType, ThemeList>>;
 
-  HelmetUserData() = default;
-  explicit HelmetUserData(const std::string& text) : _userData(ParseUserData(text)) {}
+  // A newer build's themes by helmet, as their text came ("id#flags", comma-joined).
+  using KeptThemes = std::map<HelmType, std::string>;
 
-  // Bad items are logged and skipped; the rest is kept.
-  static HelmList ParseUserData(const std::string& rawData);
+  HelmetUserData() = default;
+  explicit HelmetUserData(const std::string& text) { _userData = ParseUserData(text, &_keptThemes); }
+
+  // Bad items are logged and skipped; the rest is kept. Themes this build
+  // does not know go to `keptThemes` when given, and are never played.
+  static HelmList ParseUserData(const std::string& rawData, KeptThemes* keptThemes = nullptr);
   std::string UserDataToString() const;
 
   bool IsThemeOwned(HelmType helmet, ThemeIdentifier id) const;
@@ -44,12 +48,15 @@ class HelmetUserData {
   const HelmList& entries() const { return _userData; }
 
   // Equal content; the dirty flag is bookkeeping, not content.
-  bool operator==(const HelmetUserData& o) const { return _userData == o._userData; }
+  bool operator==(const HelmetUserData& o) const {
+    return _userData == o._userData && _keptThemes == o._keptThemes;
+  }
 
  private:
   const UserData* Find(HelmType helmet, ThemeIdentifier id) const;
   UserData& FindOrAdd(HelmType helmet, ThemeIdentifier id, const UserData& initial);
 
   HelmList _userData;
+  KeptThemes _keptThemes;
   bool _dirty = false;
 };

@@ -382,6 +382,75 @@ TEST_F(Attachments, SetupAbilitysOverSetCountsAndWornThemes) {
   helmet->isThemeWorn = nullptr;
 }
 
+// A second helmet while one is worn: the same kind keeps the powers it has
+// on (set up once, the speed not blended again from the bare speed), another
+// kind takes the first one's off. However it ends, even by a reset before the
+// new routine's first step, the runner is left as it was without a helmet.
+TEST_F(Attachments, ASecondHelmetWhileOneIsWornSetsUpOnceAndComesOffBare) {
+  using H = Helmets::HelmType;
+  Helmet::HelmetSelection miner, ranger;
+  miner.helmType = H::miner;
+  miner.customSets = {{HelmAbility::Lowrider, "", "", false, false}, {HelmAbility::Jumper, "part1", "", true, false}};
+  ranger.helmType = H::ranger;
+  ranger.customSets = {{HelmAbility::Speed, "", "", false, false}};
+  struct Case {
+    H first, second;
+    bool resetAtOnce;  // the menu ends it before the new routine steps
+  };
+  const Case cases[] = {
+      {H::miner, H::miner, false}, {H::ranger, H::ranger, false}, {H::miner, H::ranger, false},
+      {H::ranger, H::miner, false}, {H::ranger, H::ranger, true},
+  };
+  StartRunning();
+  Helmet* helmet = a().helmet;
+  ASSERT_TRUE(helmet->BuildSelection({miner, ranger}));
+  helmet->isThemeWorn = [](H, int slot) { return slot == 0; };
+  int boosts = 0;
+  auto boostOn = helmet->OnSpeedStart.Add([&] { ++boosts; });
+  auto boostOff = helmet->OnSpeedEnd.Add([&] { --boosts; });
+  auto* style = character->characterRoot->gameObject()->GetComponent<FigureStyle>();
+  ASSERT_NE(style, nullptr);
+  style->Sync();
+  const FigureLook bare = style->look;
+  for (const Case& c : cases) {
+    SCOPED_TRACE("case " + std::to_string(&c - cases));
+    profile().IncreaseUpgradeAmount(PropType::helmet, 2);
+    profile().SetCurrentHelmet(c.first);
+    a().Add(helmet);
+    Frames(90);
+    profile().SetCurrentHelmet(c.second);
+    a().Add(helmet);
+    if (c.resetAtOnce) {
+      a().ResetForMenu();
+    } else {
+      Frame();
+      const bool speed = c.second == H::ranger;
+      EXPECT_EQ(helmet->moduleParts(), speed ? std::vector<std::string>{} : std::vector<std::string>{"part1"});
+      EXPECT_EQ(character->SqueezeCollider(), !speed);
+      EXPECT_EQ(helmet->IsJumper(), !speed);
+      EXPECT_EQ(helmet->IsSpeedHelm(), speed);
+      EXPECT_EQ(boosts, speed ? 1 : 0) << "the speed boost is on once";
+      if (c.first == c.second && speed) {
+        EXPECT_NEAR(game->currentSpeedInfo.min, game->hotrodSpeedInfo.min, 0.01f) << "the boost goes on unbroken";
+      }
+      helmet->Powerup->timeLeft = 0.0f;
+    }
+    Frames(90);
+    EXPECT_FALSE(a().IsActive(helmet));
+    EXPECT_FALSE(helmet->isActive);
+    EXPECT_FALSE(character->SqueezeCollider());
+    EXPECT_FALSE(helmet->IsJumper() || helmet->IsSpeedHelm() || helmet->IsLowrider());
+    EXPECT_TRUE(helmet->moduleParts().empty());
+    EXPECT_FALSE(helmet->longMagnet->longMagnetSuction.Value());
+    EXPECT_EQ(boosts, 0) << "every boost switched on is switched off";
+    EXPECT_NEAR(game->currentSpeedInfo.min, game->speed.min, 0.01f);
+    style->Sync();
+    EXPECT_TRUE(style->look == bare);
+    helmet->ResetHelmet();
+  }
+  helmet->isThemeWorn = nullptr;
+}
+
 TEST_F(Attachments, AHelmetKindListedTwiceStopsTheHelmet) {
   Helmet::HelmetSelection s;
   s.helmType = Helmets::HelmType::normal;

@@ -455,3 +455,55 @@ TEST(ProfileCodec, ANewerBuildsEntryInEveryListSurvivesALoadAndASave) {
     EXPECT_EQ(ProfileCodec::Encode(again.state), saved);
   }
 }
+
+// A newer build's helmet worn or worn before, and its theme inside a helmet
+// this build knows: played as the default (or not at all), and saved by
+// their own names, also when the player changes something else, until the
+// player chooses another helmet.
+TEST(ProfileCodec, ANewerBuildsHelmetAndThemeArePlayedAsKnownAndSavedUnchanged) {
+  using H = Helmets::HelmType;
+  using T = HelmetThemes::ThemeIdentifier;
+  struct Case {
+    const char* key;
+    std::string value;  // as the newer build wrote it
+    std::function<bool(const ProfileState&)> readsKnown;
+    std::function<void(PlayerInfo&)> change;  // made by this build before it saves
+    std::string saved;
+  };
+  const Case cases[] = {
+      {"CurrentHoverboard", "skyrider", [](const ProfileState& s) { return s.currentHelmet == H::normal; }, nullptr,
+       "skyrider"},
+      {"PreviousHoverboard", "skyrider", [](const ProfileState& s) { return s.previousHelmet == H::normal; },
+       [](PlayerInfo& p) { p.SetCurrentHelmet(H::miner); }, "skyrider"},
+      {"CurrentHoverboard", "skyrider", [](const ProfileState& s) { return s.currentHelmet == H::normal; },
+       [](PlayerInfo& p) { p.SetCurrentHelmet(H::miner); }, "miner"},
+      {"HoverboardCustomizationData", "miner=minerBrass#True:True:False,minerGold#True:True:True",
+       [](const ProfileState& s) { return s.helmetUserData.IsThemeActive(H::miner, T::minerBrass); }, nullptr,
+       "miner=minerBrass#True:True:False,minerGold#True:True:True"},
+      {"HoverboardCustomizationData", "miner=minerGold#True:True:True;rocket=rocketFlame#True:True:True",
+       [](const ProfileState& s) {
+         return s.helmetUserData.entries().size() == 2 && s.helmetUserData.IsThemeActive(H::rocket, T::rocketFlame);
+       },
+       [](PlayerInfo& p) { p.HelmetUserData().SetThemeOwned(H::miner, T::minerLamp); },
+       "miner=minerLamp#True:False:True,minerGold#True:True:True;rocket=rocketFlame#True:True:True"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.key) + " " + c.value + (c.change ? " changed" : ""));
+    Decoded d = ProfileCodec::Decode(PayloadOf({{c.key, c.value}}), kNow);
+    ASSERT_EQ(d.status, Decoded::Status::Ok) << d.problem;
+    EXPECT_TRUE(c.readsKnown(d.state));
+    PlayerInfo profile{ProfileStorage{}};
+    profile.Restore(d.state);
+    if (c.change) c.change(profile);
+    Bytes saved = ProfileCodec::Encode(profile.Snapshot());
+    Torvi::Common::ByteReader r(saved);
+    ASSERT_EQ(r.ReadInt32(), 1);
+    auto values = Torvi::Common::FileUtil::ReadStringStringDictionary(r);
+    ASSERT_TRUE(values);
+    std::map<std::string, std::string> byName(values->begin(), values->end());
+    EXPECT_EQ(byName[c.key], c.saved);
+    Decoded again = ProfileCodec::Decode(saved, kNow);
+    ASSERT_EQ(again.status, Decoded::Status::Ok);
+    EXPECT_EQ(ProfileCodec::Encode(again.state), saved);
+  }
+}

@@ -184,7 +184,7 @@ TEST(HelmetUserDataText, MalformedItemsAreSkippedAndTheRestKept) {
       {"miner;rocket=rocketFlame#true:TRUE:false", 1, "no '='"},
       {"miner=minerLamp#Yes:False:True", 0, "is not True or False"},
       {"miner=;miner=", 1, "appears twice"},
-      {"MINER=noSuchTheme#True:True:True", 0, "is not a theme"},
+      {"MINER=noSuchTheme#True:True:True", 1, "'noSuchTheme' is not known; kept"},
   };
   for (const Case& c : cases) {
     LogCapture log;
