@@ -329,6 +329,7 @@ int PlayerInfo::GetIndexForLastSelectedTheme(CharacterType character) const {
 }
 
 int PlayerInfo::currentThemeIndex() const {
+  if (triedCharacter_) return triedCharacter_->outfit;
   return GetIndexForLastSelectedTheme(static_cast<CharacterType>(s_.currentCharacter));
 }
 

@@ -117,7 +117,19 @@ class PlayerInfo {
   const Statistics& stats() const { return stats_; }
 
   // ---- Characters, outfits and helmets ----
-  PLAYERINFO_FIELD(int, currentCharacter, SetCurrentCharacter)
+  // The runner a run is played with: while one is tried for a run, that one,
+  // in the tried outfit. Like a helmet's try it is never saved and never
+  // marks the profile dirty, so a save made during the tried run (a lost
+  // focus, a closed window) still writes the player's own runner.
+  int currentCharacter() const { return triedCharacter_ ? triedCharacter_->character : s_.currentCharacter; }
+  int chosenCharacter() const { return s_.currentCharacter; }
+  void SetCurrentCharacter(int value) {
+    s_.currentCharacter = value;
+    dirty_ = true;
+  }
+  void TryCharacter(int character, int outfit) { triedCharacter_ = CharacterTry{character, outfit}; }
+  void EndCharacterTry() { triedCharacter_.reset(); }
+  bool isTryingCharacter() const { return triedCharacter_.has_value(); }
   // The helmet a run wears: while one is tried for a run, that one. A try is
   // never saved and never marks the profile dirty, so a save made during the
   // tried run (a lost focus, the run's end) still writes the chosen helmet.
@@ -329,6 +341,11 @@ class PlayerInfo {
   void NoteRefusal(const std::string& refused);
 
   std::optional<HelmType> triedHelmet_;
+  struct CharacterTry {
+    int character = 0;
+    int outfit = 0;
+  };
+  std::optional<CharacterTry> triedCharacter_;
   ProfileStore store_;  // the writer thread's while a save is in flight
   engine::BackgroundWriter* writer_ = nullptr;
   int savesInFlight_ = 0;

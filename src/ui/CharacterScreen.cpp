@@ -289,8 +289,7 @@ void CharacterScreen::TryClicked() {
     Game::preCharacterSkin = profile.currentThemeIndex();
   }
   Game::IsTestChar = true;
-  profile.SetCurrentCharacter(static_cast<int>(shownCharacter()));
-  profile.SetCurrentThemeIndex(outfit_);
+  profile.TryCharacter(static_cast<int>(shownCharacter()), outfit_);
   ui->PushScreen("FrontUI");
   SaveMeManager::ResetSaveMeForNewRun();
   game->StartNewRun(false);

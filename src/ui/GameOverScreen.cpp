@@ -71,9 +71,8 @@ void GameOverScreen::OnEnable() {
   SetDoubleBtnActive(false);
   if (Game::IsTestChar) {
     Game::IsTestChar = false;
-    PlayerInfo& profile = PlayerInfo::Instance();
-    profile.SetCurrentCharacter(Game::preCharacter);
-    profile.SetCurrentThemeIndex(Game::preCharacterSkin);
+    // The player's own runner was never replaced: the try only lay over it.
+    PlayerInfo::Instance().EndCharacterTry();
   }
   PlayerInfo::Instance().EndHelmetTry();
   // The achievements keep their own file; it is written when they land.

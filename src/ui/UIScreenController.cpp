@@ -520,9 +520,8 @@ void UIScreenController::GoToMainMenuFromGame(engine::GameObject* /*sender*/) {
 void UIScreenController::LeaveRun() {
   if (Game::IsTestChar) {
     Game::IsTestChar = false;
-    PlayerInfo& profile = PlayerInfo::Instance();
-    profile.SetCurrentCharacter(Game::preCharacter);
-    profile.SetCurrentThemeIndex(Game::preCharacterSkin);
+    // The player's own runner was never replaced: the try only lay over it.
+    PlayerInfo::Instance().EndCharacterTry();
   }
   PlayerInfo::Instance().EndHelmetTry();
   Game* game = Game::Instance();

@@ -343,6 +343,35 @@ TEST(ShopsSaved, ATriedHelmetIsNeverSaved) {
   EXPECT_FALSE(next.profile().IsHelmetUnlocked(miner));
 }
 
+// A runner tried for one run lies over the player's own: closed in the
+// middle of the tried run, the save still holds the player's runner and
+// outfit, and the tried one's outfit choice is untouched.
+TEST(ShopsSaved, ATriedRunnerIsNeverSaved) {
+  std::string dir = FreshDataDir("runner-try");
+  int own = 0, ownOutfit = 0, triedOutfitBefore = 0;
+  C tried{};
+  {
+    PlayScene play(dir);
+    own = play.profile().currentCharacter();
+    ownOutfit = play.profile().currentThemeIndex();
+    ASSERT_TRUE(play.Tap("FrontUI", "CharactersButton"));
+    auto* screen = play.ui->GetScreen<CharacterScreen>("CharacterScreen");
+    for (int guard = 0; screen->shownIndex() != 3 && guard < 20; ++guard) ASSERT_TRUE(play.Tap("CharacterScreen", "NextButton"));
+    tried = screen->shownCharacter();
+    triedOutfitBefore = play.profile().GetIndexForLastSelectedTheme(tried);
+    ASSERT_TRUE(play.Tap("CharacterScreen", "TryButton"));
+    ASSERT_GT(play.FramesUntil([&play] { return play.Running(); }), 0);
+    ASSERT_EQ(play.profile().currentCharacter(), static_cast<int>(tried));
+    play.e.Quit();
+    play.Frame();
+  }
+  PlayScene next(dir);
+  EXPECT_EQ(next.profile().currentCharacter(), own);
+  EXPECT_EQ(next.profile().currentThemeIndex(), ownOutfit);
+  EXPECT_EQ(next.profile().GetIndexForLastSelectedTheme(tried), triedOutfitBefore);
+  EXPECT_FALSE(next.profile().IsCollectionComplete(tried));
+}
+
 TEST_F(Shops, TheReviveOffersCoinShopComesBackWithAFreshClock) {
   Play();
   Die();
