@@ -56,7 +56,12 @@ void Scene::DestroyNow(GameObject* go) {
     if (c->awoken_ && !c->destroyed_) c->OnDestroy();
     c->destroyed_ = true;
     engine_.scheduler().Forget(c.get());
-    std::erase(pendingStart_, c.get());
+    // Only a queued component is in the queue: searching it for every
+    // component made tearing down a big scene quadratic.
+    if (c->startQueued_) {
+      std::erase(pendingStart_, c.get());
+      c->startQueued_ = false;
+    }
     std::erase(pendingComponentDestroy_, c.get());
   }
   go->destroyed_ = true;
