@@ -4,6 +4,7 @@
 #include "engine/Engine.h"
 #include "engine/ui/Font.h"
 #include "engine/ui/Template.h"
+#include "track/PieceLibrary.h"
 
 #include <set>
 
@@ -11,6 +12,7 @@ namespace app {
 
 void BeginPreparing(engine::Engine& engine) {
   engine::ui::Templates::ReadAhead(engine, "Prefabs");
+  PieceLibrary::ReadAhead(engine);
   std::set<uint32_t> glyphs;
   for (uint32_t c = 32; c < 127; ++c) glyphs.insert(c);
   for (const std::string& text : engine.Service<common::Strings>().texts())

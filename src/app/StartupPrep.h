@@ -1,6 +1,7 @@
 // Start-up work that needs no scene and runs beside the scene's building:
 // reading the screens' templates and baking the glyphs of every text, so the
-// first opening of a screen neither parses nor bakes inside a frame.
+// first opening of a screen neither parses nor bakes inside a frame, and
+// parsing the track piece files while the scene's first parts are built.
 #pragma once
 
 namespace engine {
