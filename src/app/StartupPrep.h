@@ -10,7 +10,7 @@ class Engine;
 
 namespace app {
 
-// After the string table is loaded, before the scene is built.
+// After the string table and the profile are loaded, before the scene is built.
 void BeginPreparing(engine::Engine& engine);
 // After the scene is built: waits for what is still being prepared.
 void FinishPreparing(engine::Engine& engine);
