@@ -40,7 +40,10 @@ void Scene::DestroyImmediate(GameObject* go) {
 }
 
 void Scene::DestroyNow(GameObject* go) {
-  std::vector<Transform*> kids = go->transform()->children();
+  // The children leave the list at once: taking them out one by one searched
+  // and shifted a long list (a pool's) once per child.
+  std::vector<Transform*> kids;
+  kids.swap(go->transform()->children_);
   for (Transform* k : kids) {
     std::erase(pendingDestroy_, k->gameObject());
     DestroyNow(k->gameObject());
