@@ -66,11 +66,11 @@ bool GameApp::Init() {
   if (!strings.Load(engine_->resources(), "English")) {
     engine::Log::Error("The English string table is missing; texts show their keys.");
   }
-  BeginPreparing(*engine_);
   // The profile loads before the scene so everything built next finds it; it
   // saves itself when the application quits.
   // A frame never waits for a disk: the session's saves go to the writer thread.
   PlayerInfo::Instance().SaveOffFrame(&engine_->writer());
+  BeginPreparing(*engine_);
   BuildPlayScene(*engine_, options_);
   // The menu, the run's HUD and the game-over screen open in the first
   // minute of every session: built now, their first frames only show them.

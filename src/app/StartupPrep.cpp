@@ -4,6 +4,8 @@
 #include "engine/Engine.h"
 #include "engine/ui/Font.h"
 #include "engine/ui/Template.h"
+#include "profile/PlayerInfo.h"
+#include "track/PieceLibrary.h"
 
 #include <set>
 
@@ -11,11 +13,20 @@ namespace app {
 
 void BeginPreparing(engine::Engine& engine) {
   engine::ui::Templates::ReadAhead(engine, "Prefabs");
+  PieceLibrary::ReadAhead(engine);
   std::set<uint32_t> glyphs;
   for (uint32_t c = 32; c < 127; ++c) glyphs.insert(c);
-  for (const std::string& text : engine.Service<common::Strings>().texts())
+  auto add = [&glyphs](const std::string& text) {
     for (uint32_t c : engine::ui::DecodeUtf8(text))
       if (c >= 32) glyphs.insert(c);
+  };
+  for (const std::string& text : engine.Service<common::Strings>().texts()) add(text);
+  // Text the profile brought from outside: the names of the week's best runs
+  // and today's word.
+  PlayerInfo& profile = PlayerInfo::Instance();
+  add(profile.TopRunData().playerName);
+  for (const TopRun& run : profile.pendingTopRun()) add(run.playerName);
+  add(profile.dailyWord());
   engine.Service<engine::ui::FontLibrary>().BakeAhead(engine, {glyphs.begin(), glyphs.end()});
 }
 

@@ -40,7 +40,10 @@ void Scene::DestroyImmediate(GameObject* go) {
 }
 
 void Scene::DestroyNow(GameObject* go) {
-  std::vector<Transform*> kids = go->transform()->children();
+  // The children leave the list at once: taking them out one by one searched
+  // and shifted a long list (a pool's) once per child.
+  std::vector<Transform*> kids;
+  kids.swap(go->transform()->children_);
   for (Transform* k : kids) {
     std::erase(pendingDestroy_, k->gameObject());
     DestroyNow(k->gameObject());
@@ -56,7 +59,12 @@ void Scene::DestroyNow(GameObject* go) {
     if (c->awoken_ && !c->destroyed_) c->OnDestroy();
     c->destroyed_ = true;
     engine_.scheduler().Forget(c.get());
-    std::erase(pendingStart_, c.get());
+    // Only a queued component is in the queue: searching it for every
+    // component made tearing down a big scene quadratic.
+    if (c->startQueued_) {
+      std::erase(pendingStart_, c.get());
+      c->startQueued_ = false;
+    }
     std::erase(pendingComponentDestroy_, c.get());
   }
   go->destroyed_ = true;

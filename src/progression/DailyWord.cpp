@@ -1,6 +1,7 @@
 #include "progression/DailyWord.h"
 
 #include "engine/Engine.h"
+#include "engine/ui/Font.h"
 #include "profile/PlayerInfo.h"
 #include "progression/DailyWordAnswer.h"
 #include "progression/DailyLetterPickupManager.h"
@@ -106,6 +107,8 @@ void DailyWord::Finish() {
   engine::Log::Info("Today's word has " + std::to_string(a.word.size()) + " letters and " +
                     std::to_string(a.seconds / 60) + " minutes left.");
   PlayerInfo::Instance().InitDailyWord(a.word, a.seconds);
+  // The word's letters may be new to the font: baked beside the frames that show it.
+  engine().Service<engine::ui::FontLibrary>().BakeOffFrame(engine(), a.word);
 }
 
 void DailyWord::Fail(const std::string& why) {

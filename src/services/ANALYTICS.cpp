@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <exception>
 #include <filesystem>
+#include <memory>
+#include <optional>
 
 namespace {
 
@@ -23,6 +25,19 @@ std::string IsoUtc(Timestamp t) {
   return buf;
 }
 
+// The service is outside the game: whatever it does wrong stays here, as
+// the text to log after "was not sent" (nothing when it went well).
+std::optional<std::string> Deliver(analytics::AnalyticsSink& sink, const analytics::Event& event) {
+  try {
+    sink.LogEvent(event);
+    return std::nullopt;
+  } catch (const std::exception& e) {
+    return std::string(": ") + e.what();
+  } catch (...) {
+    return std::string(".");
+  }
+}
+
 }  // namespace
 
 ANALYTICS* ANALYTICS::instance = nullptr;
@@ -36,6 +51,7 @@ void ANALYTICS::Awake() {
   if (!dir.empty())
     sink_ = std::make_unique<analytics::JsonLinesSink>((std::filesystem::path(dir) / "analytics.jsonl").string(),
                                                        kMaxFileBytes);
+  if (engine().options().writeOffFrame) writer_ = &engine().writer();
 }
 
 void ANALYTICS::Send(const char* prefix, int runAhead) {
@@ -44,13 +60,22 @@ void ANALYTICS::Send(const char* prefix, int runAhead) {
   engine::Log::Info(name);
   lastEvent_ = name;
   if (!sink_) return;
-  // The service is outside the game: whatever it does wrong stays here.
-  try {
-    PlayerInfo& profile = PlayerInfo::Instance();
-    sink_->LogEvent({name, IsoUtc(profile.nowUtc()), profile.numberOfRuns() + runAhead, level});
-  } catch (const std::exception& e) {
-    engine::Log::Error("The analytics event " + name + " was not sent: " + e.what());
-  } catch (...) {
-    engine::Log::Error("The analytics event " + name + " was not sent.");
+  PlayerInfo& profile = PlayerInfo::Instance();
+  const analytics::Event event{name, IsoUtc(profile.nowUtc()), profile.numberOfRuns() + runAhead, level};
+  if (!writer_) {
+    if (auto failure = Deliver(*sink_, event)) engine::Log::Error("The analytics event " + name + " was not sent" + *failure);
+    return;
   }
+  // One key per event: the writer keeps only the newest job of a key, and
+  // every line counts. Its one thread keeps them in order.
+  auto failure = std::make_shared<std::optional<std::string>>();
+  writer_->Post(
+      "analytics:" + std::to_string(reinterpret_cast<uintptr_t>(this)) + ":" + std::to_string(++posted_),
+      [sink = sink_, event, failure] {
+        *failure = Deliver(*sink, event);
+        return !failure->has_value();
+      },
+      [name, failure](bool) {
+        if (*failure) engine::Log::Error("The analytics event " + name + " was not sent" + **failure);
+      });
 }

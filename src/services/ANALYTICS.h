@@ -6,8 +6,13 @@
 // The level number is the "levelNumber" preference, 0 when absent. An
 // endless run has no levels, so the game never writes it and every event
 // carries the run number beside it instead.
+//
+// In the game (the engine writes off the frame) an event is handed to the
+// engine's writer thread: the frame only posts, and a failure is logged when
+// the writer answers.
 #pragma once
 
+#include "engine/BackgroundWriter.h"
 #include "engine/Component.h"
 #include "services/AnalyticsSink.h"
 
@@ -37,6 +42,9 @@ class ANALYTICS : public engine::Component {
  private:
   // runAhead: the start event counts the run it starts.
   void Send(const char* prefix, int runAhead);
-  std::unique_ptr<analytics::AnalyticsSink> sink_;
+  // Shared with the writer's jobs, which may outlive this component.
+  std::shared_ptr<analytics::AnalyticsSink> sink_;
   std::string lastEvent_;
+  engine::BackgroundWriter* writer_ = nullptr;
+  unsigned long posted_ = 0;
 };

@@ -23,6 +23,9 @@
 #include "track/TrackPiece.h"
 #include "track/TrackPieceData.h"
 
+#include <algorithm>
+#include <thread>
+
 namespace {
 
 constexpr float kParkHeight = -1000.0f;
@@ -166,22 +169,75 @@ engine::GameObject* BuildNode(engine::Engine& engine, const NodeBlueprint& n, en
 
 }  // namespace
 
-void PieceLibrary::ReadAll(const engine::Resources& resources, std::vector<PieceBlueprint>& blueprints,
-                           std::vector<std::string>& problems, int* files) {
+namespace {
+
+// One file's blueprints, or false when it cannot be read.
+bool ReadFile(const engine::Resources& resources, const std::string& name, PieceFileResult& out) {
+  auto text = resources.TryLoadText(name);
+  if (!text) return false;
+  ParsePieceFile(*text, name, out);
+  return true;
+}
+
+struct FileRead {
+  std::string name;
+  bool read = false;
+  PieceFileResult result;
+};
+
+// In file order, as if read one after another.
+void Collect(std::vector<FileRead>& reads, std::vector<PieceBlueprint>& blueprints,
+             std::vector<std::string>& problems, int* files) {
   int count = 0;
-  for (const std::string& name : resources.List("Tracks")) {
-    auto text = resources.TryLoadText(name);
-    if (!text) {
-      problems.push_back(name + ": cannot be read");
+  for (FileRead& f : reads) {
+    if (!f.read) {
+      problems.push_back(f.name + ": cannot be read");
       continue;
     }
     ++count;
-    PieceFileResult r;
-    ParsePieceFile(*text, name, r);
-    for (PieceBlueprint& s : r.pieces) blueprints.push_back(std::move(s));
-    for (std::string& p : r.problems) problems.push_back(std::move(p));
+    for (PieceBlueprint& s : f.result.pieces) blueprints.push_back(std::move(s));
+    for (std::string& p : f.result.problems) problems.push_back(std::move(p));
   }
   if (files) *files = count;
+}
+
+// The files being read ahead; a few threads share them, each file's result
+// in its own slot, so the order does not depend on which thread was quicker.
+struct PieceReadAhead {
+  std::vector<FileRead> reads;
+  std::vector<std::thread> readers;
+  void Join() {
+    for (std::thread& t : readers) t.join();
+    readers.clear();
+  }
+  ~PieceReadAhead() { Join(); }
+};
+
+constexpr size_t kReaders = 4;
+
+}  // namespace
+
+void PieceLibrary::ReadAll(const engine::Resources& resources, std::vector<PieceBlueprint>& blueprints,
+                           std::vector<std::string>& problems, int* files) {
+  std::vector<FileRead> reads;
+  for (const std::string& name : resources.List("Tracks")) {
+    FileRead& f = reads.emplace_back();
+    f.name = name;
+    f.read = ReadFile(resources, name, f.result);
+  }
+  Collect(reads, blueprints, problems, files);
+}
+
+void PieceLibrary::ReadAhead(engine::Engine& engine) {
+  PieceReadAhead& ahead = engine.Service<PieceReadAhead>();
+  if (!ahead.readers.empty()) return;
+  const engine::Resources& resources = engine.resources();
+  for (const std::string& name : resources.List("Tracks")) ahead.reads.emplace_back().name = name;
+  for (size_t t = 0; t < std::min(kReaders, ahead.reads.size()); ++t)
+    ahead.readers.emplace_back([&ahead, resources, t] {
+      for (size_t i = t; i < ahead.reads.size(); i += kReaders)
+        ahead.reads[i].read = ReadFile(resources, ahead.reads[i].name, ahead.reads[i].result);
+    });
 }
 
 TrackPiece* PieceLibrary::Build(engine::Engine& engine, const PieceBlueprint& blueprint, engine::Transform* parent) {
@@ -237,7 +293,14 @@ TrackPiece* PieceLibrary::Build(engine::Engine& engine, const PieceBlueprint& bl
 PieceLibrary::Result PieceLibrary::BuildAll(engine::Engine& engine, engine::Transform* parent) {
   Result result;
   std::vector<PieceBlueprint> blueprints;
-  ReadAll(engine.resources(), blueprints, result.problems, &result.files);
+  PieceReadAhead& ahead = engine.Service<PieceReadAhead>();
+  if (!ahead.readers.empty()) {
+    ahead.Join();
+    Collect(ahead.reads, blueprints, result.problems, &result.files);
+    ahead.reads.clear();
+  } else {
+    ReadAll(engine.resources(), blueprints, result.problems, &result.files);
+  }
   result.pieces.reserve(blueprints.size());
   for (const PieceBlueprint& blueprint : blueprints) result.pieces.push_back(Build(engine, blueprint, parent));
   return result;

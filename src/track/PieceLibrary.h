@@ -1,5 +1,6 @@
 // Builds piece variants into the scene: every variant once, parked, at
-// start-up. Reads every piece file under "Tracks/".
+// start-up. Reads every piece file under "Tracks/", on other threads when
+// asked ahead.
 #pragma once
 
 #include "track/PieceBlueprint.h"
@@ -26,6 +27,10 @@ class PieceLibrary {
   // Every piece file's blueprints, in file and entry order.
   static void ReadAll(const engine::Resources& resources, std::vector<PieceBlueprint>& blueprints,
                       std::vector<std::string>& problems, int* files = nullptr);
+  // Starts reading and parsing every piece file on other threads while the
+  // caller does other start-up work; this engine's next BuildAll takes
+  // the result (the same blueprints and problems, in the same order).
+  static void ReadAhead(engine::Engine& engine);
   // Builds one variant under parent, creates it (registers it with the
   // chooser) and parks it.
   static TrackPiece* Build(engine::Engine& engine, const PieceBlueprint& blueprint, engine::Transform* parent);

@@ -101,6 +101,10 @@ void RankScreen::SetState(PullListResult state) {
 
 void RankScreen::Fill() {
   std::vector<TopRun> runs = TopRunManager::Instance().BestRunsOfTheWeek();
+  // A name's letters may be new to the font (the player's own, just typed):
+  // baked beside the frames, each name showing whole once its letters are in.
+  auto& fonts = engine().Service<engine::ui::FontLibrary>();
+  for (const TopRun& run : runs) fonts.BakeOffFrame(engine(), run.playerName);
   for (size_t i = 0; i < rows_.size(); ++i) {
     Row& r = rows_[i];
     bool filled = i < runs.size();

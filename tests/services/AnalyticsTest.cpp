@@ -1,4 +1,5 @@
-// Run events: their names and records, a sink that fails, and the file sink's rotation.
+// Run events: their names and records, a sink that fails, the writer thread
+// that takes them off the frame, and the file sink's rotation.
 #include "../ui/PlayFixture.h"
 #include "engine/Log.h"
 #include "services/ANALYTICS.h"
@@ -6,8 +7,12 @@
 
 #include <nlohmann/json.hpp>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <future>
+#include <stdexcept>
+#include <thread>
 
 using namespace ui_test;
 
@@ -57,4 +62,45 @@ TEST(AnalyticsFile, LinesAreRotatedAtTheSizeLimitAndAFailureThrows) {
   analytics::JsonLinesSink broken(dir.string(), 200);  // a folder, not a file
   EXPECT_THROW(broken.LogEvent({"LevelFail0", "", 1, 0}), std::exception);
   std::filesystem::remove_all(dir);
+}
+
+namespace {
+// Takes an event only once the test opens the gate (or 2 s passed), noting the thread.
+struct GatedSink : analytics::AnalyticsSink {
+  std::promise<void> open;
+  std::shared_future<void> gate = open.get_future().share();
+  std::vector<std::string> names;
+  std::thread::id thread;
+  bool fail = false;
+  void LogEvent(const analytics::Event& event) override {
+    gate.wait_for(std::chrono::seconds(2));
+    thread = std::this_thread::get_id();
+    if (fail) throw std::runtime_error("the service is down");
+    names.push_back(event.name);
+  }
+};
+}  // namespace
+
+TEST(AnalyticsOffFrame, TheFrameOnlyPostsEveryEventInOrderAndAFailureIsLoggedOnTheAnswer) {
+  engine::EngineOptions o = testing_support::TestOptions();
+  o.writeOffFrame = true;
+  engine::Engine e{o};
+  auto* analytics = e.scene().CreateObject("Analytics")->AddComponent<ANALYTICS>();
+  auto owned = std::make_unique<GatedSink>();
+  GatedSink* sink = owned.get();
+  analytics->SetSink(std::move(owned));
+  engine::LogCapture log;
+  analytics->levelStartAnalytics();
+  analytics->levelFailAnalytics();
+  EXPECT_EQ(e.writer().pending(), 2) << "posted, not written in the caller's frame";
+  sink->open.set_value();
+  e.writer().Flush();
+  EXPECT_EQ(sink->names, (std::vector<std::string>{"LevelStart0", "LevelFail0"})) << "every line, in order";
+  EXPECT_NE(sink->thread, std::this_thread::get_id());
+
+  sink->fail = true;
+  analytics->levelCompleteAnalytics();
+  EXPECT_FALSE(log.Contains("was not sent")) << "heard when the writer answers";
+  e.writer().Flush();
+  EXPECT_TRUE(log.Contains("The analytics event LevelComplete0 was not sent: the service is down"));
 }

@@ -53,3 +53,22 @@ TEST(TrackContent, ALongRunNeverRunsOutOfPieces) {
   EXPECT_EQ(envs[2], EnvType::Rock);
   EXPECT_EQ(envs[3], EnvType::Forest);
 }
+
+TEST(TrackContent, PieceFilesReadAheadOnOtherThreadsBuildTheSamePiecesInTheSameOrder) {
+  auto build = [](bool ahead) {
+    engine::Engine engine({RUNNER_RESOURCE_DIR, "", 4242});
+    if (ahead) PieceLibrary::ReadAhead(engine);
+    engine::Log::SetPrinting(false);
+    TrackSetupResult setup = BuildTrackScene(engine, false);
+    engine::Log::SetPrinting(true);
+    std::vector<std::string> pieces;
+    for (TrackPiece* p : setup.track->piecesParent()->gameObject()->GetComponentsInChildren<TrackPiece>(true))
+      pieces.push_back(p->gameObject()->name() + "/" + std::to_string(static_cast<int>(p->pieceType)) + "/" +
+                       std::to_string(p->objects.size()) + "/" + std::to_string(p->zSize));
+    pieces.push_back(std::to_string(setup.files) + " files");
+    return pieces;
+  };
+  std::vector<std::string> inTurn = build(false);
+  ASSERT_GT(inTurn.size(), 100u);
+  EXPECT_EQ(build(true), inTurn);
+}

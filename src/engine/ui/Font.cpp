@@ -92,7 +92,9 @@ std::unique_ptr<Font> Font::FromFile(const std::string& path) {
   return f;
 }
 
-Font::~Font() = default;
+Font::~Font() {
+  for (std::thread& t : renderers_) t.join();
+}
 
 uint32_t Font::Available(uint32_t cp) const {
   if (stbtt_FindGlyphIndex(&info_->font, static_cast<int>(cp)) != 0) return cp;
@@ -123,15 +125,23 @@ float Font::MeasureLine(const std::string& utf8, float size) const {
   return w;
 }
 
-const Font::Glyph& Font::Bake(uint32_t cp) {
-  Glyph& g = glyphs_[cp];
-  if (g.baked) return g;
-  g.baked = true;
+Font::Bitmap Font::Render(uint32_t cp) const {
+  Bitmap b;
+  b.codepoint = cp;
   float scale = stbtt_ScaleForMappingEmToPixels(&info_->font, static_cast<float>(kBakeSize));
-  int w = 0, h = 0, xoff = 0, yoff = 0;
   unsigned char* sdf = stbtt_GetCodepointSDF(&info_->font, scale, static_cast<int>(cp), kPadding, 128,
-                                             128.0f / static_cast<float>(kPadding), &w, &h, &xoff, &yoff);
-  if (!sdf) return g;  // a space: nothing to draw
+                                             128.0f / static_cast<float>(kPadding), &b.w, &b.h, &b.xoff, &b.yoff);
+  if (!sdf) return b;  // a space: nothing to draw
+  b.pixels.assign(sdf, sdf + static_cast<size_t>(b.w) * static_cast<size_t>(b.h));
+  stbtt_FreeSDF(sdf, nullptr);
+  return b;
+}
+
+const Font::Glyph& Font::Place(const Bitmap& b) {
+  Glyph& g = glyphs_[b.codepoint];
+  g.baked = true;
+  if (b.pixels.empty()) return g;
+  const int w = b.w, h = b.h;
   if (shelfX_ + w + 1 > kAtlasSize) {
     shelfX_ = 1;
     shelfY_ += shelfH_ + 1;
@@ -139,19 +149,17 @@ const Font::Glyph& Font::Bake(uint32_t cp) {
   }
   if (shelfY_ + h + 1 > kAtlasSize) {
     // Full: the glyph stays blank rather than overwriting others.
-    stbtt_FreeSDF(sdf, nullptr);
     Log::Warning("The font atlas is full.");
     return g;
   }
   for (int y = 0; y < h; ++y)
-    std::copy_n(sdf + static_cast<size_t>(y) * static_cast<size_t>(w), w,
+    std::copy_n(b.pixels.begin() + static_cast<long>(y) * w, w,
                 atlas_.begin() + static_cast<long>((shelfY_ + y) * kAtlasSize + shelfX_));
-  stbtt_FreeSDF(sdf, nullptr);
   const float inv = 1.0f / static_cast<float>(kAtlasSize);
   g.uvMin = {static_cast<float>(shelfX_) * inv, static_cast<float>(shelfY_) * inv};
   g.uvMax = {static_cast<float>(shelfX_ + w) * inv, static_cast<float>(shelfY_ + h) * inv};
   // The bitmap's top is yoff below the baseline in y-down pixels.
-  g.offset = {static_cast<float>(xoff), static_cast<float>(-yoff - h)};
+  g.offset = {static_cast<float>(b.xoff), static_cast<float>(-b.yoff - h)};
   g.extent = {static_cast<float>(w), static_cast<float>(h)};
   shelfX_ += w + 1;
   shelfH_ = std::max(shelfH_, h);
@@ -159,7 +167,53 @@ const Font::Glyph& Font::Bake(uint32_t cp) {
   return g;
 }
 
+const Font::Glyph& Font::Bake(uint32_t cp) {
+  Glyph& g = glyphs_[cp];
+  if (g.baked) return g;
+  return Place(Render(cp));
+}
+
+void Font::BakeOffFrame(const std::string& utf8) {
+  std::vector<uint32_t> todo;
+  for (uint32_t c : DecodeUtf8(utf8)) {
+    if (c < 32) continue;
+    uint32_t cp = Available(c);
+    auto it = glyphs_.find(cp);
+    if ((it != glyphs_.end() && it->second.baked) || !offFrame_.insert(cp).second) continue;
+    todo.push_back(cp);
+  }
+  if (todo.empty()) return;
+  // Rendering reads only the font's bytes, as the frame's own layouts do;
+  // the atlas is only touched on the main thread, in AdoptBaked.
+  renderers_.emplace_back([this, todo = std::move(todo)] {
+    for (uint32_t cp : todo) {
+      Bitmap b = Render(cp);
+      std::lock_guard<std::mutex> lock(bakedMutex_);
+      baked_.push_back(std::move(b));
+    }
+  });
+}
+
+void Font::AdoptBaked() {
+  if (offFrame_.empty()) return;
+  std::vector<Bitmap> ready;
+  {
+    std::lock_guard<std::mutex> lock(bakedMutex_);
+    ready.swap(baked_);
+  }
+  for (const Bitmap& b : ready) {
+    Place(b);
+    offFrame_.erase(b.codepoint);
+  }
+  // Every renderer has handed over its last glyph: at most its return is left.
+  if (offFrame_.empty()) {
+    for (std::thread& t : renderers_) t.join();
+    renderers_.clear();
+  }
+}
+
 TextLayout Font::Layout(const std::string& utf8, float size, float maxWidth, TextAlign align, float lineSpacing) {
+  AdoptBaked();
   TextLayout out;
   const float scale = size / info_->unitsPerEm;
   const float bake = size / static_cast<float>(kBakeSize);
@@ -218,6 +272,12 @@ TextLayout Font::Layout(const std::string& utf8, float size, float maxWidth, Tex
     float baseline = -lineStep * static_cast<float>(li);
     for (size_t i = l.begin; i < l.end; ++i) {
       uint32_t cp = cps[i];
+      if (offFrame_.count(cp) != 0) {
+        // Still being baked elsewhere: a gap for now, the glyph on a later layout.
+        out.complete = false;
+        x += Advance(cp, i + 1 < l.end ? cps[i + 1] : 0, scale);
+        continue;
+      }
       const Glyph& g = Bake(cp);
       if (g.extent.x > 0.0f) {
         GlyphQuad q;
@@ -253,6 +313,11 @@ void FontLibrary::BakeAhead(Engine& engine, std::vector<uint32_t> codepoints, co
 
 void FontLibrary::FinishBaking() {
   if (baker_.joinable()) baker_.join();
+}
+
+void FontLibrary::BakeOffFrame(Engine& engine, const std::string& utf8, const std::string& name) {
+  FinishBaking();
+  if (Font* font = Get(engine, name)) font->BakeOffFrame(utf8);
 }
 
 Font* FontLibrary::Get(Engine& engine, const std::string& name) { return Get(engine.resources().root(), name); }

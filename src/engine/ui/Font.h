@@ -7,6 +7,8 @@
 
 #include <cstdint>
 #include <map>
+#include <mutex>
+#include <set>
 #include <thread>
 #include <memory>
 #include <string>
@@ -31,6 +33,9 @@ struct TextLayout {
   Vec2 size{0.0f};     // width of the widest line, height of all lines
   float ascent = 0.0f;  // from the top of the block down to the first baseline
   int lines = 0;
+  // False while a glyph of the text is still being baked off the frame
+  // (it is left out); laying the text out again later fills it in.
+  bool complete = true;
 };
 
 class Font {
@@ -50,6 +55,10 @@ class Font {
   float LineHeight(float size) const;
   // Bakes these glyphs now, so laying them out later costs no baking.
   void Prebake(const std::vector<uint32_t>& codepoints);
+  // For text that arrives during play: its missing glyphs are rendered on
+  // another thread and enter the atlas at a later layout, so no frame
+  // bakes them. Until then a layout leaves them out and is not complete.
+  void BakeOffFrame(const std::string& utf8);
 
   // The atlas: one byte of distance per pixel, 128 on the glyph's edge.
   int atlasSize() const { return kAtlasSize; }
@@ -67,7 +76,17 @@ class Font {
     Vec2 uvMin{0.0f}, uvMax{0.0f};
     Vec2 offset{0.0f}, extent{0.0f};  // bitmap box relative to the pen, at kBakeSize, y up
   };
+  struct Bitmap {
+    uint32_t codepoint = 0;
+    int w = 0, h = 0, xoff = 0, yoff = 0;
+    std::vector<uint8_t> pixels;  // empty for a glyph with nothing to draw
+  };
   const Glyph& Bake(uint32_t codepoint);
+  // Reads only the font: safe on any thread.
+  Bitmap Render(uint32_t codepoint) const;
+  const Glyph& Place(const Bitmap& bitmap);
+  // Main thread: puts the glyphs rendered off the frame into the atlas.
+  void AdoptBaked();
   float Advance(uint32_t cp, uint32_t next, float scale) const;
   uint32_t Available(uint32_t cp) const;
   static constexpr int kAtlasSize = 1024;
@@ -80,6 +99,10 @@ class Font {
   std::vector<uint8_t> atlas_;
   unsigned atlasVersion_ = 0;
   int shelfX_ = 1, shelfY_ = 1, shelfH_ = 0;
+  std::set<uint32_t> offFrame_;  // handed to a renderer and not yet in the atlas
+  std::mutex bakedMutex_;
+  std::vector<Bitmap> baked_;  // rendered, waiting for AdoptBaked
+  std::vector<std::thread> renderers_;
 };
 
 // The fonts of a game, loaded from "Fonts/<name>.ttf" under the resource
@@ -96,6 +119,8 @@ class FontLibrary {
   // text in between. A first screen then bakes nothing in its frame.
   void BakeAhead(Engine& engine, std::vector<uint32_t> codepoints, const std::string& name = kDefault);
   void FinishBaking();
+  // The default font's BakeOffFrame (after the start-up baking).
+  void BakeOffFrame(Engine& engine, const std::string& utf8, const std::string& name = kDefault);
   FontLibrary() = default;
   ~FontLibrary();
   FontLibrary(const FontLibrary&) = delete;

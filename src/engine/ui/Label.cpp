@@ -12,7 +12,8 @@ void Label::SetNumber(long long value) { text_ = std::to_string(value); }
 void Label::SetDigits(long long value, int width) { text_ = PadDigits(value, width); }
 
 void Label::Refresh() {
-  if (haveLayout_ && laidText_ == text_ && laidFont_ == fontName && laidSize_ == fontSize && laidWidth_ == maxWidth &&
+  // An incomplete layout waits for glyphs baked off the frame: it is laid again.
+  if (haveLayout_ && layout_.complete && laidText_ == text_ && laidFont_ == fontName && laidSize_ == fontSize && laidWidth_ == maxWidth &&
       laidAlign_ == alignment && laidSpacing_ == lineSpacing && laidShrink_ == shrinkToFit)
     return;
   Font* font = engine().Service<FontLibrary>().Get(engine(), fontName);

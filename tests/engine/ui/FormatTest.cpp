@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <climits>
+#include <thread>
 
 using namespace engine::ui;
 
@@ -62,4 +64,47 @@ TEST(Font, BundledFontMeasuresAndBakesGlyphs) {
   bool inked = false;
   for (uint8_t v : f->atlas()) inked |= v > 200;
   EXPECT_TRUE(inked);
+}
+
+TEST(Font, TextFromOutsideIsBakedOffTheFrameAndEndsAsIfBakedInIt) {
+  const std::string name = "Łukasz Øyvind Šárka";
+  FontLibrary inFrame, offFrame;
+  Font* reference = inFrame.Get(RUNNER_RESOURCE_DIR, FontLibrary::kDefault);
+  Font* f = offFrame.Get(RUNNER_RESOURCE_DIR, FontLibrary::kDefault);
+  ASSERT_TRUE(reference && f);
+  TextLayout want = reference->Layout(name, 32.0f, 0.0f, TextAlign::Left);
+
+  f->Layout("Lukasz", 32.0f, 0.0f, TextAlign::Left);  // some letters are in the atlas already
+  f->BakeOffFrame(name);
+  TextLayout got = f->Layout(name, 32.0f, 0.0f, TextAlign::Left);
+  if (!got.complete) {
+    EXPECT_LT(got.glyphs.size(), want.glyphs.size()) << "a glyph still baking is left out";
+  }
+  EXPECT_EQ(got.size.x, want.size.x) << "the gaps keep their width, so nothing moves when they fill";
+  for (int wait = 0; !got.complete && wait < 400; ++wait) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    got = f->Layout(name, 32.0f, 0.0f, TextAlign::Left);
+  }
+  ASSERT_TRUE(got.complete);
+  ASSERT_EQ(got.glyphs.size(), want.glyphs.size());
+  // The same boxes, and the same distance field inside each.
+  auto ink = [](const Font& font, const GlyphQuad& q) {
+    long sum = 0;
+    const int n = font.atlasSize();
+    for (int y = static_cast<int>(q.uvMin.y * n); y < static_cast<int>(q.uvMax.y * n); ++y)
+      for (int x = static_cast<int>(q.uvMin.x * n); x < static_cast<int>(q.uvMax.x * n); ++x)
+        sum += font.atlas()[static_cast<size_t>(y * n + x)];
+    return sum;
+  };
+  for (size_t i = 0; i < want.glyphs.size(); ++i) {
+    EXPECT_EQ(got.glyphs[i].codepoint, want.glyphs[i].codepoint);
+    EXPECT_EQ(got.glyphs[i].min, want.glyphs[i].min) << i;
+    EXPECT_EQ(got.glyphs[i].max, want.glyphs[i].max) << i;
+    EXPECT_EQ(ink(*f, got.glyphs[i]), ink(*reference, want.glyphs[i])) << i;
+  }
+  // Text whose glyphs are all in costs nothing further.
+  unsigned version = f->atlasVersion();
+  f->BakeOffFrame(name);
+  EXPECT_TRUE(f->Layout(name, 32.0f, 0.0f, TextAlign::Left).complete);
+  EXPECT_EQ(f->atlasVersion(), version);
 }
