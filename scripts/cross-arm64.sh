@@ -19,10 +19,11 @@ emulator=(qemu-aarch64-static -L /usr/aarch64-linux-gnu)
 # User-mode emulation on some hosts hangs in the first thread a program
 # creates (a five-line program shows it, with qemu 7.2 and 10.0 alike): the
 # game then runs its writes, template reading and glyph baking in place.
-# Left out there: the test that holds a writer's thread on purpose, and the
-# daily word's network tests, whose loopback server answers from a thread.
+# Left out there: the tests that hold a writer's thread on purpose or check
+# that the work left the frame, and the daily word's network tests, whose
+# loopback server answers from a thread.
 export RUNNER_NO_WORKER_THREADS=1
-needs_threads='BackgroundWriter\.AnswersComeAtPollAndAWaitingJobIsReplacedByTheNewerContentOfItsFile|DailyWordNet\.'
+needs_threads='BackgroundWriter\.AnswersComeAtPollAndAWaitingJobIsReplacedByTheNewerContentOfItsFile|AnalyticsOffFrame\.TheFrameOnlyPosts|DailyWordNet\.'
 failed=()
 
 step() { echo "== $*"; }

@@ -6,6 +6,7 @@
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/Renderer.h"
+#include "engine/WorkerThreads.h"
 #include "engine/physics/Collider.h"
 #include "pickups/TramcarPickup.h"
 #include "track/CheckPoint.h"
@@ -230,14 +231,19 @@ void PieceLibrary::ReadAll(const engine::Resources& resources, std::vector<Piece
 
 void PieceLibrary::ReadAhead(engine::Engine& engine) {
   PieceReadAhead& ahead = engine.Service<PieceReadAhead>();
-  if (!ahead.readers.empty()) return;
+  if (!ahead.reads.empty()) return;
   const engine::Resources& resources = engine.resources();
   for (const std::string& name : resources.List("Tracks")) ahead.reads.emplace_back().name = name;
-  for (size_t t = 0; t < std::min(kReaders, ahead.reads.size()); ++t)
-    ahead.readers.emplace_back([&ahead, resources, t] {
-      for (size_t i = t; i < ahead.reads.size(); i += kReaders)
-        ahead.reads[i].read = ReadFile(resources, ahead.reads[i].name, ahead.reads[i].result);
-    });
+  auto share = [&ahead, resources](size_t t) {
+    for (size_t i = t; i < ahead.reads.size(); i += kReaders)
+      ahead.reads[i].read = ReadFile(resources, ahead.reads[i].name, ahead.reads[i].result);
+  };
+  for (size_t t = 0; t < std::min(kReaders, ahead.reads.size()); ++t) {
+    if (engine::WorkerThreadsAllowed())
+      ahead.readers.emplace_back(share, t);
+    else
+      share(t);
+  }
 }
 
 TrackPiece* PieceLibrary::Build(engine::Engine& engine, const PieceBlueprint& blueprint, engine::Transform* parent) {
@@ -294,7 +300,7 @@ PieceLibrary::Result PieceLibrary::BuildAll(engine::Engine& engine, engine::Tran
   Result result;
   std::vector<PieceBlueprint> blueprints;
   PieceReadAhead& ahead = engine.Service<PieceReadAhead>();
-  if (!ahead.readers.empty()) {
+  if (!ahead.reads.empty()) {
     ahead.Join();
     Collect(ahead.reads, blueprints, result.problems, &result.files);
     ahead.reads.clear();

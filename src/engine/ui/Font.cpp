@@ -185,13 +185,17 @@ void Font::BakeOffFrame(const std::string& utf8) {
   if (todo.empty()) return;
   // Rendering reads only the font's bytes, as the frame's own layouts do;
   // the atlas is only touched on the main thread, in AdoptBaked.
-  renderers_.emplace_back([this, todo = std::move(todo)] {
+  auto render = [this, todo = std::move(todo)] {
     for (uint32_t cp : todo) {
       Bitmap b = Render(cp);
       std::lock_guard<std::mutex> lock(bakedMutex_);
       baked_.push_back(std::move(b));
     }
-  });
+  };
+  if (WorkerThreadsAllowed())
+    renderers_.emplace_back(std::move(render));
+  else
+    render();
 }
 
 void Font::AdoptBaked() {
