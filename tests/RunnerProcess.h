@@ -6,6 +6,7 @@
 #include <string>
 
 #include <sys/wait.h>
+#include <unistd.h>
 
 // Set when the tests run on another processor's emulator.
 #ifndef RUNNER_EMULATOR
@@ -13,6 +14,15 @@
 #endif
 
 namespace testing_support {
+
+// In a forked child: becomes `binary` with `args` (each already quoted as a
+// shell word where needed), through the emulator when the tests run on
+// another processor's; the process keeps its id, so a kill reaches the program.
+[[noreturn]] inline void ExecThroughEmulator(const std::string& binary, const std::string& args) {
+  std::string cmd = std::string("exec ") + RUNNER_EMULATOR + " " + binary + " " + args;
+  ::execl("/bin/sh", "sh", "-c", cmd.c_str(), static_cast<char*>(nullptr));
+  ::_exit(127);
+}
 
 struct ProcessResult {
   int code = -1;    // exit code, -1 when it did not exit normally

@@ -131,8 +131,7 @@ TEST(RunnerCli, ASecondCopyOnTheSameDataFolderSaysSoAndExitsNonZero) {
   pid_t first = ::fork();
   ASSERT_GE(first, 0);
   if (first == 0) {
-    ::execl(RUNNER_BINARY, RUNNER_BINARY, "--headless", "--data-dir", dir.c_str(), static_cast<char*>(nullptr));
-    ::_exit(127);
+    testing_support::ExecThroughEmulator(RUNNER_BINARY, "--headless --data-dir '" + dir + "'");
   }
   // The first copy holds the folder once the lock cannot be had.
   std::string lock = dir + "/session.lock";

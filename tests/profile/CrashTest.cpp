@@ -3,6 +3,7 @@
 // holds at least what was reported saved.
 #include "profile/PlayerInfo.h"
 #include "profile/ProfileTestSupport.h"
+#include "RunnerProcess.h"
 
 #include "engine/Engine.h"
 #include "engine/Log.h"
@@ -33,8 +34,7 @@ Child Start(const std::string& dir) {
     ::dup2(fds[1], 1);
     ::close(fds[0]);
     ::close(fds[1]);
-    ::execl(SAVE_DRILL_BINARY, SAVE_DRILL_BINARY, dir.c_str(), static_cast<char*>(nullptr));
-    ::_exit(127);
+    testing_support::ExecThroughEmulator(SAVE_DRILL_BINARY, "'" + dir + "'");
   }
   ::close(fds[1]);
   return {pid, fds[0]};
