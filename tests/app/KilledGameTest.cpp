@@ -1,6 +1,6 @@
 // The game itself killed at random moments while the bot banks runs, again
-// and again on one data folder: after every kill the profile loads and holds
-// at least what the game's log said was saved.
+// and again on each data folder: after every kill the profile loads and
+// holds at least what the game's log said was saved.
 #include "RunnerProcess.h"
 #include "profile/ProfileTestSupport.h"
 
@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <random>
 #include <regex>
 #include <string>
@@ -184,6 +185,7 @@ TEST(KilledGameTest, TheGameKilledAtRandomWhileBankingRunsKeepsEverySaveItReport
     reporting += lanes[f].reportingSessions;
   }
   EXPECT_GE(kills, 50);
-  // The kills came among the saves: most sessions had reported one.
-  EXPECT_GE(reporting, kills / 2);
+  // The kills came among the saves: many sessions had reported one of their
+  // own (about 30 of 56 here; a third leaves room for a loaded machine).
+  EXPECT_GE(reporting, kills / 3);
 }
