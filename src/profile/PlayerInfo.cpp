@@ -29,6 +29,13 @@ ProfileStorage StorageOfCurrentEngine() {
   return storage;
 }
 
+// Said only once the save is on the disk, with the totals it holds: a crash
+// after this line keeps at least these.
+std::string SavedLine(const ProfileState& state) {
+  return "Profile saved (save " + std::to_string(state.saveCounter) + ": " + std::to_string(state.numberOfRuns) +
+         " runs, " + std::to_string(state.amountOfCoins) + " coins, best " + std::to_string(state.highestScore) + ")";
+}
+
 }  // namespace
 
 // The salt is a setting rather than a constant in the code, but it is not a
@@ -740,7 +747,7 @@ bool PlayerInfo::Save() {
   }
   s_.saveCounter = state.saveCounter;
   dirty_ = false;
-  engine::Log::Info("Profile saved (save " + std::to_string(state.saveCounter) + ")");
+  engine::Log::Info(SavedLine(state));
   return true;
 }
 
@@ -781,6 +788,7 @@ void PlayerInfo::SaveInBackground() {
         bool ok = store_.Save(state, error);
         std::lock_guard<std::mutex> lock(answerMutex_);
         answer_.saveCounter = ok ? state.saveCounter : answer_.saveCounter;
+        if (ok) answer_.saved = SavedLine(state);
         answer_.error = ok ? std::string() : error;
         answer_.refused = store_.savingRefused();
         return ok;
@@ -803,7 +811,7 @@ void PlayerInfo::Saved(bool durable) {
     return;
   }
   s_.saveCounter = std::max(s_.saveCounter, a.saveCounter);
-  engine::Log::Info("Profile saved (save " + std::to_string(a.saveCounter) + ")");
+  engine::Log::Info(a.saved);
 }
 
 void PlayerInfo::Load() {

@@ -351,6 +351,7 @@ class PlayerInfo {
   int savesInFlight_ = 0;
   struct WriteAnswer {
     int64_t saveCounter = 0;
+    std::string saved;  // the line that says what reached the disk
     std::string error;
     std::string refused;
   };
