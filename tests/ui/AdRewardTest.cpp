@@ -21,6 +21,9 @@
 #include "ui/WatchVideoPopup.h"
 #include "ui/WeeklyPopUp.h"
 
+#include <cctype>
+#include <string>
+
 using namespace ui_test;
 using ads::ScriptedAdProvider;
 using Kind = Ads_Manager::AdKind;
@@ -296,11 +299,36 @@ std::vector<Caller> Callers() {
 
 }  // namespace
 
+namespace {
+
+// One test per caller, so a slow build runs them side by side.
+class AdRewardCallers : public ::testing::TestWithParam<size_t> {};
+
+std::string CallerTestName(const ::testing::TestParamInfo<size_t>& info) {
+  std::string name;
+  bool upper = true;
+  for (char ch : std::string(Callers()[info.param].name)) {
+    if (!std::isalnum(static_cast<unsigned char>(ch))) {
+      upper = true;
+      continue;
+    }
+    name += upper ? static_cast<char>(std::toupper(static_cast<unsigned char>(ch))) : ch;
+    upper = false;
+  }
+  return name;
+}
+
+}  // namespace
+
+INSTANTIATE_TEST_SUITE_P(EveryCaller, AdRewardCallers, ::testing::Range<size_t>(0, Callers().size()), CallerTestName);
+
 // Each caller against each state of the network: the first loaded
 // advertisement of its order shows, and it pays once, or nothing shows and
 // nothing is paid. A second press while the advertisement plays is the same request.
-TEST(AdRewardCallers, ShowTheFirstLoadedOfTheirOrderAndPayOnce) {
-  for (const Caller& c : Callers()) {
+TEST_P(AdRewardCallers, ShowTheFirstLoadedOfTheirOrderAndPayOnce) {
+  const std::vector<Caller> callers = Callers();
+  const Caller& c = callers[GetParam()];
+  {
     for (Net net : {Net::Offline, Net::NotInitialised, Net::NoneLoaded, Net::InterstitialOnly, Net::RewardedOnly,
                     Net::Both}) {
       SCOPED_TRACE(std::string(c.name) + ", " + Name(net));
@@ -338,9 +366,11 @@ TEST(AdRewardCallers, ShowTheFirstLoadedOfTheirOrderAndPayOnce) {
 }
 
 // The same callers when the video is closed early or fails to show: nothing is paid.
-TEST(AdRewardCallers, PayNothingForAVideoClosedEarlyOrNotShown) {
-  for (const Caller& c : Callers()) {
-    if (c.order.front() != Kind::RewardedVideo && c.order.size() < 2) continue;  // interstitials pay on close
+TEST_P(AdRewardCallers, PayNothingForAVideoClosedEarlyOrNotShown) {
+  const std::vector<Caller> callers = Callers();
+  const Caller& c = callers[GetParam()];
+  if (c.order.front() != Kind::RewardedVideo && c.order.size() < 2) return;  // interstitials pay on close
+  {
     for (auto result : {ScriptedAdProvider::ShowResult::ClosedEarly, ScriptedAdProvider::ShowResult::FailedToShow}) {
       SCOPED_TRACE(std::string(c.name) + (result == ScriptedAdProvider::ShowResult::ClosedEarly ? ", closed early"
                                                                                              : ", failed to show"));
