@@ -19,19 +19,21 @@ void BackgroundWriter::StartLocked() {
   if (!thread_.joinable() && WorkerThreadsAllowed()) thread_ = std::thread([this] { Run(); });
 }
 
+void BackgroundWriter::RunFirst(std::unique_lock<std::mutex>& lock) {
+  Item item = std::move(queue_.front());
+  queue_.pop_front();
+  busy_ = true;
+  lock.unlock();
+  bool durable = item.job ? item.job() : false;
+  lock.lock();
+  busy_ = false;
+  // Answered at the next Poll, whichever thread ran it.
+  answers_.push_back(Answer{std::move(item.done), durable});
+}
+
 void BackgroundWriter::RunQueuedHere() {
   std::unique_lock<std::mutex> lock(mutex_);
-  while (!queue_.empty()) {
-    Item item = std::move(queue_.front());
-    queue_.pop_front();
-    busy_ = true;
-    lock.unlock();
-    bool durable = item.job ? item.job() : false;
-    lock.lock();
-    busy_ = false;
-    // Still answered at the next Poll, as from the thread.
-    answers_.push_back(Answer{std::move(item.done), durable});
-  }
+  while (!queue_.empty()) RunFirst(lock);
 }
 
 void BackgroundWriter::Post(const std::string& key, Job job, Done done) {
@@ -60,14 +62,7 @@ void BackgroundWriter::Run() {
   for (;;) {
     wake_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
     if (queue_.empty()) return;  // stopping, and nothing left
-    Item item = std::move(queue_.front());
-    queue_.pop_front();
-    busy_ = true;
-    lock.unlock();
-    bool durable = item.job ? item.job() : false;
-    lock.lock();
-    busy_ = false;
-    answers_.push_back(Answer{std::move(item.done), durable});
+    RunFirst(lock);
     idle_.notify_all();
   }
 }

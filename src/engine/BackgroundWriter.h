@@ -46,6 +46,8 @@ class BackgroundWriter {
   };
   void Run();
   void StartLocked();
+  // Runs the job at the queue's front, the lock held around it but not through it.
+  void RunFirst(std::unique_lock<std::mutex>& lock);
   // Without a thread of its own (see WorkerThreads.h) the jobs run in Post.
   void RunQueuedHere();
 
