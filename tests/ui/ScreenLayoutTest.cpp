@@ -84,9 +84,18 @@ std::vector<std::string> OverlappingButtons(const UIBaseScreen& screen, const st
 
 }  // namespace
 
-TEST(ScreenLayout, EveryScreenAndPopupFitsAPhoneUprightATabletAndALandscapeScreen) {
-  const Shape shapes[] = {{"9:16", 720, 1280}, {"3:4", 900, 1200}, {"16:9", 1280, 720}};
-  for (const Shape& shape : shapes) {
+// One test per shape, so a slow build runs them side by side.
+class ScreenLayout : public ::testing::TestWithParam<Shape> {};
+
+INSTANTIATE_TEST_SUITE_P(PhoneUprightTabletAndLandscape, ScreenLayout,
+                         ::testing::Values(Shape{"9:16", 720, 1280}, Shape{"3:4", 900, 1200}, Shape{"16:9", 1280, 720}),
+                         [](const ::testing::TestParamInfo<Shape>& info) {
+                           return "Shape" + std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
+                         });
+
+TEST_P(ScreenLayout, EveryScreenAndPopupFits) {
+  const Shape& shape = GetParam();
+  {
     for (const std::string& name : ui::StagedScreenNames()) {
       SCOPED_TRACE(std::string(shape.name) + " " + name);
       SaveMeManager::ResetSaveMeForNewRun();
