@@ -63,8 +63,13 @@ bool BlocksEveryLane(const std::vector<Seen>& row, float spacing) {
 
 }  // namespace
 
-TEST(Opening, NothingInTheFirstThreeSecondsAndNoFullRowInTheFirstTen) {
-  for (uint64_t seed = 1; seed <= 24; ++seed) {
+// Twenty-four seeds in four tests of six, so a slow build runs them side by side.
+class OpeningOfARun : public ::testing::TestWithParam<uint64_t> {};
+
+INSTANTIATE_TEST_SUITE_P(SixSeedsFrom, OpeningOfARun, ::testing::Values<uint64_t>(1, 7, 13, 19));
+
+TEST_P(OpeningOfARun, NothingInTheFirstThreeSecondsAndNoFullRowInTheFirstTen) {
+  for (uint64_t seed = GetParam(); seed < GetParam() + 6; ++seed) {
     SCOPED_TRACE("seed " + std::to_string(seed));
     Opening o = PlayOpening(seed, 11.0f);
     ASSERT_GT(o.speed, 0.0f);
