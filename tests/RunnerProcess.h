@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <string>
 
+#include <fcntl.h>
+#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -15,13 +17,35 @@
 
 namespace testing_support {
 
-// In a forked child: becomes `binary` with `args` (each already quoted as a
-// shell word where needed), through the emulator when the tests run on
-// another processor's; the process keeps its id, so a kill reaches the program.
-[[noreturn]] inline void ExecThroughEmulator(const std::string& binary, const std::string& args) {
-  std::string cmd = std::string("exec ") + RUNNER_EMULATOR + " " + binary + " " + args;
-  ::execl("/bin/sh", "sh", "-c", cmd.c_str(), static_cast<char*>(nullptr));
-  ::_exit(127);
+// Starts the shell command line `command` as a child, its stdout on a pipe
+// whose reading end goes to `out` when one is given; the child's id, or -1.
+// Spawned rather than forked: the processor emulator here hangs in fork but
+// not in a spawn, and a spawn leaves no copy of the test's threads about.
+inline pid_t SpawnShell(const std::string& command, int* out = nullptr) {
+  int fds[2] = {-1, -1};
+  // Close-on-exec: a child started meanwhile must not hold another's pipe open.
+  if (out && ::pipe2(fds, O_CLOEXEC) != 0) return -1;
+  posix_spawn_file_actions_t actions;
+  ::posix_spawn_file_actions_init(&actions);
+  if (out) ::posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
+  std::string sh = "sh", dashC = "-c", line = command;
+  char* argv[] = {sh.data(), dashC.data(), line.data(), nullptr};
+  pid_t pid = -1;
+  int failed = ::posix_spawn(&pid, "/bin/sh", &actions, nullptr, argv, environ);
+  ::posix_spawn_file_actions_destroy(&actions);
+  if (out) {
+    ::close(fds[1]);
+    if (failed) ::close(fds[0]);
+    else *out = fds[0];
+  }
+  return failed ? -1 : pid;
+}
+
+// `binary` with `args` (each quoted as a shell word where needed), through the
+// emulator when the tests run on another processor's; `exec` keeps the
+// child's id, so a kill reaches the program itself.
+inline pid_t SpawnThroughEmulator(const std::string& binary, const std::string& args, int* out = nullptr) {
+  return SpawnShell(std::string("exec ") + RUNNER_EMULATOR + " " + binary + " " + args, out);
 }
 
 struct ProcessResult {

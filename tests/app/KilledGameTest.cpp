@@ -42,17 +42,9 @@ Game Start(const std::string& dir, int seed) {
   const std::string cmd = std::string("RUNNER_BOT_HORIZON=10 exec ") + RUNNER_EMULATOR + " " + RUNNER_BINARY +
                           " --headless --autoplay --summary --seed " + std::to_string(seed) + " --data-dir " + dir +
                           " 2>/dev/null";
-  int fds[2];
-  // Close-on-exec: another folder's game started meanwhile must not hold this pipe open.
-  if (::pipe2(fds, O_CLOEXEC) != 0) return {};
-  pid_t pid = ::fork();
-  if (pid == 0) {
-    ::dup2(fds[1], 1);
-    ::execl("/bin/sh", "sh", "-c", cmd.c_str(), static_cast<char*>(nullptr));
-    ::_exit(127);
-  }
-  ::close(fds[1]);
-  return {pid, fds[0]};
+  Game game;
+  game.pid = testing_support::SpawnShell(cmd, &game.out);
+  return game;
 }
 
 // Reads the game's stdout until its next line ends; false at the limit or its end.

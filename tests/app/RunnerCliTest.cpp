@@ -128,11 +128,8 @@ TEST(RunnerCli, ScreenshotWritesAPng) {
 // the other's: the second says so and leaves at once, window or not.
 TEST(RunnerCli, ASecondCopyOnTheSameDataFolderSaysSoAndExitsNonZero) {
   std::string dir = TempDir("second-copy");
-  pid_t first = ::fork();
-  ASSERT_GE(first, 0);
-  if (first == 0) {
-    testing_support::ExecThroughEmulator(RUNNER_BINARY, "--headless --data-dir '" + dir + "'");
-  }
+  pid_t first = testing_support::SpawnThroughEmulator(RUNNER_BINARY, "--headless --data-dir '" + dir + "'");
+  ASSERT_GT(first, 0);
   // The first copy holds the folder once the lock cannot be had.
   std::string lock = dir + "/session.lock";
   bool held = false;

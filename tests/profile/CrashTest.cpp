@@ -27,17 +27,9 @@ struct Child {
 };
 
 Child Start(const std::string& dir) {
-  int fds[2];
-  if (::pipe(fds) != 0) return {};
-  pid_t pid = ::fork();
-  if (pid == 0) {
-    ::dup2(fds[1], 1);
-    ::close(fds[0]);
-    ::close(fds[1]);
-    testing_support::ExecThroughEmulator(SAVE_DRILL_BINARY, "'" + dir + "'");
-  }
-  ::close(fds[1]);
-  return {pid, fds[0]};
+  Child child;
+  child.pid = testing_support::SpawnThroughEmulator(SAVE_DRILL_BINARY, "'" + dir + "'", &child.out);
+  return child;
 }
 
 // Reads until the child has said it is up (its profile loaded), so the
