@@ -21,9 +21,11 @@ emulator=(qemu-aarch64-static -L /usr/aarch64-linux-gnu)
 # game then runs its writes, template reading and glyph baking in place.
 # Left out there: the tests that hold a writer's thread on purpose or check
 # that the work left the frame, and the daily word's network tests, whose
-# loopback server answers from a thread.
+# loopback server answers from a thread. The killed-game test is left out
+# too: it starts the game 56 times, which under emulation takes longer than
+# a test may; the save path's own crash test still runs there.
 export RUNNER_NO_WORKER_THREADS=1
-needs_threads='BackgroundWriter\.AnswersComeAtPollAndAWaitingJobIsReplacedByTheNewerContentOfItsFile|AnalyticsOffFrame\.TheFrameOnlyPosts|DailyWordNet\.'
+needs_threads='BackgroundWriter\.AnswersComeAtPollAndAWaitingJobIsReplacedByTheNewerContentOfItsFile|AnalyticsOffFrame\.TheFrameOnlyPosts|DailyWordNet\.|KilledGameTest\.'
 failed=()
 
 step() { echo "== $*"; }
