@@ -13,6 +13,17 @@
 
 namespace {
 
+// Both look files load the same way: their problems go to the log under the file's name.
+template <typename Load>
+bool LoadLogged(const engine::Resources& resources, const char* name, Load load) {
+  std::optional<std::string> text = resources.LoadText(name);
+  if (!text) return false;
+  std::vector<std::string> problems;
+  bool ok = load(*text, &problems);
+  for (const std::string& p : problems) engine::Log::Error(std::string(name) + ": " + p);
+  return ok;
+}
+
 using Json = nlohmann::json;
 
 constexpr std::array<const char*, 6> kHairNames{"short", "long", "ponytail", "spiky", "bun", "bald"};
@@ -94,12 +105,7 @@ bool ReadFigureLook(const std::string& jsonObjectText, FigureLook& base, std::st
 CharacterLooks& CharacterLooks::Instance() { return common::Service<CharacterLooks>(); }
 
 bool CharacterLooks::LoadFile(const engine::Resources& resources) {
-  std::optional<std::string> text = resources.LoadText(kResource);
-  if (!text) return false;
-  std::vector<std::string> problems;
-  bool ok = LoadText(*text, &problems);
-  for (const std::string& p : problems) engine::Log::Error(std::string(kResource) + ": " + p);
-  return ok;
+  return LoadLogged(resources, kResource, [this](const std::string& t, auto* p) { return LoadText(t, p); });
 }
 
 bool CharacterLooks::LoadText(const std::string& text, std::vector<std::string>* problems) {
@@ -222,12 +228,7 @@ bool ReadMark(const Json& j, const char* key, FigureHelmMark& out, std::string& 
 HelmetLooks& HelmetLooks::Instance() { return common::Service<HelmetLooks>(); }
 
 bool HelmetLooks::LoadFile(const engine::Resources& resources) {
-  std::optional<std::string> text = resources.LoadText(kResource);
-  if (!text) return false;
-  std::vector<std::string> problems;
-  bool ok = LoadText(*text, &problems);
-  for (const std::string& p : problems) engine::Log::Error(std::string(kResource) + ": " + p);
-  return ok;
+  return LoadLogged(resources, kResource, [this](const std::string& t, auto* p) { return LoadText(t, p); });
 }
 
 bool HelmetLooks::LoadText(const std::string& text, std::vector<std::string>* problems) {
