@@ -7,11 +7,28 @@
 #include "profile/PlayerInfo.h"
 #include "track/PieceLibrary.h"
 
+#include "engine/WorkerThreads.h"
+#include "progression/HttpFormPost.h"
+
 #include <set>
+#include <thread>
 
 namespace app {
+namespace {
+struct LibraryInit {
+  std::thread thread;
+  ~LibraryInit() {
+    if (thread.joinable()) thread.join();
+  }
+};
+}  // namespace
 
 void BeginPreparing(engine::Engine& engine) {
+  // The daily word's first post sets up the HTTP library in its first frame.
+  if (engine::WorkerThreadsAllowed())
+    engine.Service<LibraryInit>().thread = std::thread(&dailyword::HttpFormPost::InitLibrary);
+  else
+    dailyword::HttpFormPost::InitLibrary();
   engine::ui::Templates::ReadAhead(engine, "Prefabs");
   PieceLibrary::ReadAhead(engine);
   std::set<uint32_t> glyphs;
@@ -31,6 +48,8 @@ void BeginPreparing(engine::Engine& engine) {
 }
 
 void FinishPreparing(engine::Engine& engine) {
+  if (engine.HasService<LibraryInit>() && engine.Service<LibraryInit>().thread.joinable())
+    engine.Service<LibraryInit>().thread.join();
   engine::ui::Templates::FinishReadingAhead(engine);
   engine.Service<engine::ui::FontLibrary>().FinishBaking();
 }

@@ -5,7 +5,7 @@
 namespace engine {
 
 void ComponentIndex::Add(Component* c) {
-  auto key = std::type_index(typeid(*c));
+  const std::type_info* key = &typeid(*c);
   auto it = bucketOf_.find(key);
   uint32_t b;
   if (it == bucketOf_.end()) {

@@ -5,9 +5,11 @@
 // frame of things a scene may not have.
 #pragma once
 
+#include "engine/TypeSlot.h"
+
 #include <cstddef>
 #include <cstdint>
-#include <typeindex>
+#include <typeinfo>
 #include <unordered_map>
 #include <vector>
 
@@ -24,7 +26,9 @@ class ComponentIndex {
   // to T, bucket by bucket, until visit returns true; returns that component.
   template <typename T, typename Visit>
   T* FindFirst(Visit&& visit) {
-    Query& q = queries_[std::type_index(typeid(T))];
+    const std::size_t slot = TypeSlot<T>();
+    if (slot >= queries_.size()) queries_.resize(slot + 1);
+    Query& q = queries_[slot];
     // Classify buckets the query has not seen; an empty bucket has no
     // sample to ask, so classification waits for it to be filled.
     while (q.classified < buckets_.size() && !buckets_[q.classified].items.empty()) {
@@ -51,9 +55,11 @@ class ComponentIndex {
     std::vector<uint32_t> matches;
     uint32_t classified = 0;
   };
-  std::unordered_map<std::type_index, uint32_t> bucketOf_;
+  // By the concrete type's own type_info: one program holds one per type,
+  // and two for one type would only split a bucket, never mix types.
+  std::unordered_map<const std::type_info*, uint32_t> bucketOf_;
   std::vector<Bucket> buckets_;
-  std::unordered_map<std::type_index, Query> queries_;
+  std::vector<Query> queries_;  // by TypeSlot<T>()
 };
 
 }  // namespace engine

@@ -4,6 +4,8 @@
 #include "engine/FileUtil.h"
 #include "engine/physics/Layers.h"
 
+#include <algorithm>
+#include <atomic>
 #include <filesystem>
 
 namespace engine {
@@ -36,8 +38,9 @@ Engine::~Engine() {
   prefs_.Save();
   scene_->DestroyAll();
   cache_.clear();
+  cachedSlots_.clear();
   // Services go in reverse order of creation: later ones may use earlier ones.
-  for (auto it = serviceOrder_.rbegin(); it != serviceOrder_.rend(); ++it) services_.erase(*it);
+  for (auto it = serviceOrder_.rbegin(); it != serviceOrder_.rend(); ++it) services_[*it].reset();
   pools_.reset();
   scene_.reset();
   physics_.reset();
@@ -58,12 +61,19 @@ Engine& Engine::Current() {
 Engine* Engine::CurrentOrNull() { return g_current; }
 
 void Engine::ForgetCached(const Component* c) {
-  for (auto it = cache_.begin(); it != cache_.end();) {
-    if (it->second == c)
-      it = cache_.erase(it);
-    else
-      ++it;
-  }
+  for (size_t slot : cachedSlots_)
+    if (cache_[slot] == c) cache_[slot] = nullptr;
+}
+
+void Engine::Remember(size_t slot, Component* found) {
+  if (slot >= cache_.size()) cache_.resize(slot + 1, nullptr);
+  if (std::find(cachedSlots_.begin(), cachedSlots_.end(), slot) == cachedSlots_.end()) cachedSlots_.push_back(slot);
+  cache_[slot] = found;
+}
+
+size_t NextTypeSlot() {
+  static std::atomic<size_t> next{0};
+  return next++;
 }
 
 void Engine::Quit() {

@@ -17,13 +17,14 @@
 #include "engine/Scene.h"
 #include "engine/Scheduler.h"
 #include "engine/Time.h"
+#include "engine/TypeSlot.h"
 #include "engine/physics/Layers.h"
 #include "engine/physics/Physics.h"
 
 #include <memory>
 #include <string>
-#include <typeindex>
-#include <unordered_map>
+#include <typeinfo>
+#include <vector>
 
 namespace engine {
 
@@ -93,22 +94,20 @@ class Engine {
   // object holding one. Cached until the component is destroyed.
   template <typename T>
   T* FindOrCreate(const char* objectName = nullptr) {
-    auto key = std::type_index(typeid(T));
-    auto it = cache_.find(key);
-    if (it != cache_.end()) return static_cast<T*>(it->second);
+    const size_t slot = TypeSlot<T>();
+    if (slot < cache_.size() && cache_[slot]) return static_cast<T*>(cache_[slot]);
     T* found = scene_->FindObjectOfType<T>(true);
     if (!found) found = scene_->CreateObject(objectName ? objectName : typeid(T).name())->AddComponent<T>();
-    cache_[key] = found;
+    Remember(slot, found);
     return found;
   }
   // Same, without creating.
   template <typename T>
   T* FindCached() {
-    auto key = std::type_index(typeid(T));
-    auto it = cache_.find(key);
-    if (it != cache_.end()) return static_cast<T*>(it->second);
+    const size_t slot = TypeSlot<T>();
+    if (slot < cache_.size() && cache_[slot]) return static_cast<T*>(cache_[slot]);
     T* found = scene_->FindObjectOfType<T>(true);
-    if (found) cache_[key] = found;
+    if (found) Remember(slot, found);
     return found;
   }
   void ForgetCached(const Component* c);
@@ -117,20 +116,20 @@ class Engine {
   // the screen controller's managers); they live as long as the engine.
   template <typename T>
   T& Service() {
-    auto key = std::type_index(typeid(T));
-    auto it = services_.find(key);
-    if (it == services_.end()) {
-      auto holder = std::make_shared<T>();
-      T& ref = *holder;
-      services_.emplace(key, std::static_pointer_cast<void>(holder));
-      serviceOrder_.push_back(key);
-      return ref;
-    }
-    return *static_cast<T*>(it->second.get());
+    const size_t slot = TypeSlot<T>();
+    if (slot < services_.size() && services_[slot]) return *static_cast<T*>(services_[slot].get());
+    auto holder = std::make_shared<T>();
+    T& ref = *holder;
+    // T's constructor may have asked for other services and grown the table.
+    if (slot >= services_.size()) services_.resize(slot + 1);
+    services_[slot] = std::static_pointer_cast<void>(holder);
+    serviceOrder_.push_back(slot);
+    return ref;
   }
   template <typename T>
   bool HasService() const {
-    return services_.count(std::type_index(typeid(T))) != 0;
+    const size_t slot = TypeSlot<T>();
+    return slot < services_.size() && services_[slot] != nullptr;
   }
 
  private:
@@ -146,9 +145,12 @@ class Engine {
   Screen screen_;
   Scheduler scheduler_;
   std::unique_ptr<Physics> physics_;
-  std::unordered_map<std::type_index, Component*> cache_;
-  std::unordered_map<std::type_index, std::shared_ptr<void>> services_;
-  std::vector<std::type_index> serviceOrder_;
+  void Remember(size_t slot, Component* found);
+  // Both indexed by TypeSlot<T>().
+  std::vector<Component*> cache_;
+  std::vector<size_t> cachedSlots_;  // the slots ever filled: every destroyed component is looked for there
+  std::vector<std::shared_ptr<void>> services_;
+  std::vector<size_t> serviceOrder_;
   // Declared last: objects are destroyed first, while every service exists.
   std::unique_ptr<Scene> scene_;
   std::unique_ptr<PoolManager> pools_;

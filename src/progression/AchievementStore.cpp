@@ -14,10 +14,9 @@
 
 using Torvi::Common::FileUtil;
 
-std::string AchievementStore::TableJson() const {
+std::string AchievementStore::TableJson(const std::vector<Achieves>& table, const std::vector<std::string>& ids) {
   nlohmann::ordered_json doc = nlohmann::ordered_json::object();
-  for (size_t i = 0; i < achievementArray.size() && i < achievementIds.size(); ++i)
-    doc[achievementIds[i]] = Achieves::ToJson(achievementArray[i]);
+  for (size_t i = 0; i < table.size() && i < ids.size(); ++i) doc[ids[i]] = Achieves::ToJson(table[i]);
   return doc.dump();
 }
 
@@ -80,11 +79,14 @@ bool AchievementStore::SaveFile() const {
   if (path.empty() || !key) return false;
   Torvi::Common::FileOps& fileOps = ops ? *ops : Torvi::Common::FileOps::System();
   if (writer) {
-    // The table is taken now; a later save of the same file replaces this
-    // one if it is still waiting, since only the newest table matters.
+    // The table is taken now and written out by the writer (a copy costs a
+    // frame far less than the text); a later save of the same file replaces
+    // this one if it is still waiting, since only the newest table matters.
     writer->Post(
         "achievements:" + path,
-        [path = path, json = TableJson(), key = *key, &fileOps] { return WriteTable(path, json, key, fileOps); },
+        [path = path, table = achievementArray, ids = achievementIds, key = *key, &fileOps] {
+          return WriteTable(path, TableJson(table, ids), key, fileOps);
+        },
         [](bool durable) {
           if (!durable) engine::Log::Error(kWriteFailed);
         });

@@ -41,7 +41,8 @@ class AchievementStore {
   bool LoadWeeklyTasks(const engine::Resources& resources);
 
   // The table's text form (the plain JSON object) and back.
-  std::string TableJson() const;
+  std::string TableJson() const { return TableJson(achievementArray, achievementIds); }
+  static std::string TableJson(const std::vector<Achieves>& table, const std::vector<std::string>& ids);
   static bool ParseTable(const std::string& json, std::vector<Achieves>& table, std::vector<std::string>& ids);
   // What is wrong with an achievement or weekly resource (--check-data).
   static std::vector<std::string> Check(const std::string& json, bool weekly);

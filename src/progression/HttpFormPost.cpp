@@ -1,121 +1,120 @@
 #include "progression/HttpFormPost.h"
 
+#include "engine/WorkerThreads.h"
+
 #include <curl/curl.h>
 
 #include <mutex>
 
 namespace dailyword {
-namespace {
 
-void GlobalInit() {
+void HttpFormPost::InitLibrary() {
   static std::once_flag once;
   std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
-}  // namespace
-
 HttpFormPost::HttpFormPost() = default;
-HttpFormPost::~HttpFormPost() { Cleanup(); }
+HttpFormPost::~HttpFormPost() {
+  cancel_ = true;
+  Join();
+}
 
-void HttpFormPost::Cleanup() {
-  if (multi_ && easy_) curl_multi_remove_handle(static_cast<CURLM*>(multi_), static_cast<CURL*>(easy_));
-  if (easy_) curl_easy_cleanup(static_cast<CURL*>(easy_));
-  if (multi_) curl_multi_cleanup(static_cast<CURLM*>(multi_));
-  easy_ = multi_ = nullptr;
+void HttpFormPost::Join() {
+  if (thread_.joinable()) thread_.join();
 }
 
 void HttpFormPost::Cancel() {
-  Cleanup();
-  if (state_ == State::Running) {
-    state_ = State::Failed;
-    error_ = "cancelled";
-  }
+  if (state_ != State::Running) return;
+  // The transfer sees the flag at its next progress call (libcurl makes one
+  // at least every second) and stops; its outcome is no longer wanted.
+  cancel_ = true;
+  state_ = State::Failed;
+  error_ = "cancelled";
 }
 
 size_t HttpFormPost::Write(char* data, size_t size, size_t count, void* self) {
-  auto* post = static_cast<HttpFormPost*>(self);
+  Answer& answer = static_cast<HttpFormPost*>(self)->answer_;
   size_t n = size * count;
-  if (post->body_.size() + n > post->maxBytes_) {
-    post->tooLong_ = true;
+  if (answer.body.size() + n > answer.maxBytes) {
+    answer.tooLong = true;
     return 0;  // stops the transfer
   }
-  post->body_.append(data, n);
+  answer.body.append(data, n);
   return n;
 }
 
+int HttpFormPost::Progress(void* self, long long, long long, long long, long long) {
+  return static_cast<HttpFormPost*>(self)->cancel_ ? 1 : 0;
+}
+
 bool HttpFormPost::Start(const Request& r) {
-  Cleanup();
-  GlobalInit();
+  if (state_ == State::Running) Cancel();
+  Join();
+  InitLibrary();
   body_.clear();
   error_.clear();
-  tooLong_ = false;
-  maxBytes_ = r.maxBytes;
-  state_ = State::Failed;
-  CURL* easy = curl_easy_init();
-  CURLM* multi = curl_multi_init();
-  easy_ = easy;
-  multi_ = multi;
-  if (!easy || !multi) {
-    error_ = "the HTTP client could not start";
-    Cleanup();
-    return false;
-  }
-  char* value = curl_easy_escape(easy, r.value.c_str(), static_cast<int>(r.value.size()));
-  postFields_ = r.field + "=" + (value ? value : "");
-  curl_free(value);
-  curl_easy_setopt(easy, CURLOPT_URL, r.url.c_str());
-  curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
-  curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
-  curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
-  curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, r.timeoutMs);
-  curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, r.timeoutMs);
-  curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(r.maxBytes));
-  curl_easy_setopt(easy, CURLOPT_POSTFIELDS, postFields_.c_str());
-  curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE, static_cast<long>(postFields_.size()));
-  curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &HttpFormPost::Write);
-  curl_easy_setopt(easy, CURLOPT_WRITEDATA, this);
-  if (curl_multi_add_handle(multi, easy) != CURLM_OK) {
-    error_ = "the HTTP client could not start";
-    Cleanup();
-    return false;
-  }
+  answer_ = Answer{};
+  answer_.maxBytes = r.maxBytes;
+  cancel_ = false;
+  finished_ = false;
   state_ = State::Running;
+  // The outcome is taken by the next Poll either way, as callers expect.
+  if (engine::WorkerThreadsAllowed())
+    thread_ = std::thread(&HttpFormPost::Transfer, this, r);
+  else
+    Transfer(r);
   return true;
+}
+
+void HttpFormPost::Transfer(Request r) {
+  Answer& a = answer_;
+  CURL* easy = curl_easy_init();
+  if (!easy) {
+    a.error = "the HTTP client could not start";
+  } else {
+    char* value = curl_easy_escape(easy, r.value.c_str(), static_cast<int>(r.value.size()));
+    const std::string fields = r.field + "=" + (value ? value : "");
+    curl_free(value);
+    curl_easy_setopt(easy, CURLOPT_URL, r.url.c_str());
+    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
+    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, r.timeoutMs);
+    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, r.timeoutMs);
+    curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(r.maxBytes));
+    curl_easy_setopt(easy, CURLOPT_POSTFIELDS, fields.c_str());
+    curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE, static_cast<long>(fields.size()));
+    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &HttpFormPost::Write);
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, this);
+    curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &HttpFormPost::Progress);
+    curl_easy_setopt(easy, CURLOPT_XFERINFODATA, this);
+    curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
+    CURLcode result = curl_easy_perform(easy);
+    long status = 0;
+    curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
+    if (a.tooLong || result == CURLE_FILESIZE_EXCEEDED) {
+      a.error = "the answer is longer than " + std::to_string(a.maxBytes) + " bytes";
+    } else if (result != CURLE_OK) {
+      a.error = curl_easy_strerror(result);
+    } else if (status != 200) {
+      a.error = "the server answered " + std::to_string(status);
+    } else {
+      a.outcome = State::Done;
+    }
+    curl_easy_cleanup(easy);
+  }
+  finished_.store(true, std::memory_order_release);
 }
 
 HttpFormPost::State HttpFormPost::Poll() {
   if (state_ != State::Running) return state_;
-  auto* multi = static_cast<CURLM*>(multi_);
-  int running = 0;
-  if (curl_multi_perform(multi, &running) != CURLM_OK) {
-    state_ = State::Failed;
-    error_ = "the HTTP client failed";
-    Cleanup();
-    return state_;
-  }
-  int left = 0;
-  while (CURLMsg* msg = curl_multi_info_read(multi, &left)) {
-    if (msg->msg != CURLMSG_DONE) continue;
-    CURLcode result = msg->data.result;
-    long status = 0;
-    curl_easy_getinfo(static_cast<CURL*>(easy_), CURLINFO_RESPONSE_CODE, &status);
-    if (tooLong_ || result == CURLE_FILESIZE_EXCEEDED) {
-      state_ = State::Failed;
-      error_ = "the answer is longer than " + std::to_string(maxBytes_) + " bytes";
-    } else if (result != CURLE_OK) {
-      state_ = State::Failed;
-      error_ = curl_easy_strerror(result);
-    } else if (status != 200) {
-      state_ = State::Failed;
-      error_ = "the server answered " + std::to_string(status);
-    } else {
-      state_ = State::Done;
-    }
-    Cleanup();
-    return state_;
-  }
+  if (!finished_.load(std::memory_order_acquire)) return state_;
+  Join();
+  state_ = answer_.outcome;
+  body_ = std::move(answer_.body);
+  error_ = std::move(answer_.error);
   return state_;
 }
 

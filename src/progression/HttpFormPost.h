@@ -1,10 +1,15 @@
-// One HTTP form post that never blocks a frame: libcurl's multi interface,
-// driven by Poll once per frame. It ends by itself: on the answer, on a
-// transport error, when the answer grows past its limit, or at its timeout.
-// https is checked (certificate and host name); redirects are not followed.
+// One HTTP form post that never blocks a frame: the transfer runs on a
+// thread of its own (libcurl's blocking call there), and Poll, once per
+// frame, only looks whether it has ended. It ends by itself: on the answer,
+// on a transport error, when the answer grows past its limit, or at its
+// timeout. https is checked (certificate and host name); redirects are not
+// followed. Where helper threads are not allowed (see WorkerThreads.h) the
+// transfer runs inside Start instead.
 #pragma once
 
+#include <atomic>
 #include <string>
+#include <thread>
 
 namespace dailyword {
 
@@ -20,13 +25,20 @@ class HttpFormPost {
   };
 
   HttpFormPost();
-  ~HttpFormPost();
+  ~HttpFormPost();  // cancels a transfer still running and waits for its thread
   HttpFormPost(const HttpFormPost&) = delete;
   HttpFormPost& operator=(const HttpFormPost&) = delete;
 
-  // Starts the post; false (state Failed, error set) when it cannot start.
+  // Sets up the HTTP library (its TLS included) once per process; a post
+  // does it itself when needed, but start-up calls it on another thread so
+  // that the first post of a session does not pay for it in a frame.
+  static void InitLibrary();
+
+  // Starts the post (true); its outcome, a failure to start included, comes
+  // with a later Poll. A post still running is cancelled first, and its
+  // thread waited for.
   bool Start(const Request& request);
-  // Moves the transfer on without waiting; the state after.
+  // The state now; never waits.
   State Poll();
   void Cancel();
 
@@ -36,14 +48,25 @@ class HttpFormPost {
 
  private:
   static size_t Write(char* data, size_t size, size_t count, void* self);
-  void Cleanup();
+  static int Progress(void* self, long long, long long, long long, long long);
+  // The transfer itself, on the post's thread; sets the outcome.
+  void Transfer(Request request);
+  void Join();
 
-  void* multi_ = nullptr;
-  void* easy_ = nullptr;
+  // The thread's own until finished_ is set; then the caller's to read.
+  struct Answer {
+    std::string body, error;
+    State outcome = State::Failed;
+    size_t maxBytes = 0;
+    bool tooLong = false;
+  };
+
+  std::thread thread_;
+  std::atomic<bool> finished_{false};
+  std::atomic<bool> cancel_{false};
+  Answer answer_;
   State state_ = State::Idle;
-  std::string body_, error_, postFields_;
-  size_t maxBytes_ = 0;
-  bool tooLong_ = false;
+  std::string body_, error_;
 };
 
 }  // namespace dailyword

@@ -42,8 +42,12 @@ void Ads_Manager::Configure(const ads::AdSettings& s) {
   }
 }
 
-ads::AdProvider& Ads_Manager::provider() {
+void Ads_Manager::ReadSettings() {
   if (!configured_) Configure(ads::AdSettings::Load());
+}
+
+ads::AdProvider& Ads_Manager::provider() {
+  ReadSettings();
   if (!provider_) {
     // A video on a phone takes the app's focus; the desktop's own does the same.
     engine::Engine* e = engine::Engine::CurrentOrNull();

@@ -70,6 +70,9 @@ class Ads_Manager : public ads::AdListener {
   bool isRewardInterstitial = false;
   bool reqRewardedAdVideo = true;
 
+  // Reads the advertising settings if they are not read yet: the overlay
+  // asks while the scene is built, so the first frame reads no file.
+  void ReadSettings();
   // What the component start does: with a network, start the advertising.
   void Start();
   // True when the network has started; otherwise starts it (unless it is

@@ -52,6 +52,7 @@ Label* AddLabel(engine::Scene& scene, engine::Transform* parent, const char* nam
 }  // namespace
 
 void AdOverlay::Awake() {
+  Ads_Manager::Instance().ReadSettings();
   engine::Scene& scene = engine().scene();
   engine::GameObject* rootObject = scene.CreateObject("AdvertisingLayer", transform());
   root_ = rootObject->AddComponent<engine::ui::Root>();
