@@ -9,6 +9,7 @@
 #include "engine/Log.h"
 
 #include <csignal>
+#include <cstdlib>
 #include <cstdio>
 #include <exception>
 #include <string>
@@ -39,6 +40,24 @@ bool HasDisplay() {
 }
 
 void OnSignal(int) { app::GameApp::RequestStop(); }
+
+int Play(app::GameApp& game, const app::Options& options, bool windowed) {
+#ifdef RUNNER_HAS_FRONT
+  if (!options.screenshot.empty()) return front::RunScreenshot(game);
+  if (windowed) {
+    int rc = front::RunWindow(game);
+    if (rc >= 0) return rc;
+    std::fprintf(stderr, "runner: the window could not open; running headless.\n");
+  }
+#else
+  (void)windowed;
+  if (!options.screenshot.empty()) {
+    std::fprintf(stderr, "runner: this build has no front end for screenshots.\n");
+    return 1;
+  }
+#endif
+  return game.RunHeadless();
+}
 
 int Run(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
@@ -81,23 +100,13 @@ int Run(int argc, char** argv) {
     windowed = false;
   }
 
-  app::GameApp game(options);
-  if (!game.Init()) return 1;
-
-#ifdef RUNNER_HAS_FRONT
-  if (!options.screenshot.empty()) return front::RunScreenshot(game);
-  if (windowed) {
-    int rc = front::RunWindow(game);
-    if (rc >= 0) return rc;
-    std::fprintf(stderr, "runner: the window could not open; running headless.\n");
-  }
-#else
-  if (!options.screenshot.empty()) {
-    std::fprintf(stderr, "runner: this build has no front end for screenshots.\n");
-    return 1;
-  }
-#endif
-  return game.RunHeadless();
+  // Not destroyed: see FinishSession.
+  auto* game = new app::GameApp(options);
+  if (!game->Init()) return 1;
+  int rc = Play(*game, options, windowed);
+  game->FinishSession();
+  std::fflush(nullptr);
+  std::_Exit(rc);
 }
 
 }  // namespace

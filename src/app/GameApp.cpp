@@ -50,6 +50,12 @@ GameApp::~GameApp() {
   if (engine_) engine_->Quit();
 }
 
+void GameApp::FinishSession() {
+  engine_->Quit();
+  engine_->FinishWrites();
+  if (logFile_) logFile_->Flush();
+}
+
 bool GameApp::Init() {
   if (!options_.dataDir.empty()) {
     std::string why;

@@ -34,6 +34,12 @@ class GameApp {
   static void RequestStop();
   static bool StopRequested();  // a signal asked the process to end
 
+  // What a session owes the disk when it ends: the quit's saves and the
+  // preferences, durable, and the log. The process may then end without
+  // taking its scene apart (the system takes the memory back at once;
+  // tearing down tens of thousands of objects would only delay the exit).
+  void FinishSession();
+
  private:
   Options options_;
   std::optional<SessionLock> session_;  // held until the engine is gone

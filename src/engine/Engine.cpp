@@ -33,9 +33,13 @@ Engine::Engine(const EngineOptions& options) : options_(options), random_(option
   }
 }
 
-Engine::~Engine() {
+void Engine::FinishWrites() {
   writer_.Flush();
   prefs_.Save();
+}
+
+Engine::~Engine() {
+  FinishWrites();
   scene_->DestroyAll();
   cache_.clear();
   cachedSlots_.clear();

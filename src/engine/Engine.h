@@ -89,6 +89,9 @@ class Engine {
   void SetFocus(bool focused) { onApplicationFocus.Raise(focused); }
   void Quit();
   bool quitRequested() const { return quitRequested_; }
+  // Waits until every write asked for so far is durable and the
+  // preferences are saved: what the engine's end would do for the disk.
+  void FinishWrites();
 
   // Scene singletons: the component of that type in the scene, or a new
   // object holding one. Cached until the component is destroyed.
