@@ -5,7 +5,11 @@
 #include "engine/Component.h"
 #include "engine/ui/Widget.h"
 
+#include <cstdint>
+
 namespace engine::ui {
+
+class Root;
 
 class Anchor : public Component {
  public:
@@ -15,6 +19,15 @@ class Anchor : public Component {
   // Places the node now (the Root also does it before each draw).
   void Apply();
   void LateUpdate() override { Apply(); }
+
+ private:
+  // The nearest Root above. Finding it asks every component of every node
+  // above whether it is a Root, each frame for every anchor; so a live root
+  // is remembered until the live roots change or the node leaves it.
+  Root* FindRoot();
+  Root* root_ = nullptr;
+  const Transform* rootTransform_ = nullptr;
+  uint64_t rootChanges_ = 0;
 };
 
 }  // namespace engine::ui

@@ -21,16 +21,20 @@ namespace {
 struct LiveRoots {
   std::vector<Root*> roots;
   const Root* modal = nullptr;
+  uint64_t changes = 0;
 };
 }  // namespace
 
 const std::vector<Root*>& Root::Live(Engine& engine) { return engine.Service<LiveRoots>().roots; }
 
+uint64_t Root::LiveChanges(Engine& engine) { return engine.Service<LiveRoots>().changes; }
+
 void Root::SetModal(Engine& engine, const Root* modal) { engine.Service<LiveRoots>().modal = modal; }
 
 void Root::OnEnable() {
-  auto& roots = engine().Service<LiveRoots>().roots;
-  if (std::find(roots.begin(), roots.end(), this) == roots.end()) roots.push_back(this);
+  LiveRoots& live = engine().Service<LiveRoots>();
+  if (std::find(live.roots.begin(), live.roots.end(), this) == live.roots.end()) live.roots.push_back(this);
+  ++live.changes;
 }
 
 float Root::pixelsPerUnit() const {
@@ -208,6 +212,7 @@ void Root::Update() {
 
 void Root::OnDisable() {
   std::erase(engine().Service<LiveRoots>().roots, this);
+  ++engine().Service<LiveRoots>().changes;
   if (engine().Service<LiveRoots>().modal == this) engine().Service<LiveRoots>().modal = nullptr;
   for (Press& pr : presses_) {
     if (pr.area && StillHere(pr.area)) pr.area->Cancel();

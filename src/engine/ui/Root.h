@@ -8,6 +8,7 @@
 #include "engine/Component.h"
 #include "engine/ui/Widget.h"
 
+#include <cstdint>
 #include <vector>
 
 namespace engine::ui {
@@ -56,6 +57,9 @@ class Root : public Component {
   void OnDisable() override;
   // The roots enabled on active objects, for the front end to draw.
   static const std::vector<Root*>& Live(Engine& engine);
+  // Counts every root that joined or left the live list: what a remembered
+  // root is checked against.
+  static uint64_t LiveChanges(Engine& engine);
   // While set, only that root takes touches (a full-screen advertisement);
   // null gives them back to every root.
   static void SetModal(Engine& engine, const Root* modal);

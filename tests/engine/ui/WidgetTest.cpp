@@ -119,6 +119,35 @@ TEST_F(UiFixture, AnchorsFollowTheScreenEdges) {
   EXPECT_NEAR(w->position().y, 360.0f - 30.0f, 1e-3);
 }
 
+// The anchor remembers its root: moving the node to another root, a nearer
+// root coming in between, and the remembered root going away must each be
+// seen at the next placement.
+TEST_F(UiFixture, AnAnchorAlwaysPlacesByTheNearestRootAboveIt) {
+  auto* w = Add<Widget>("corner", {0, 0}, {10, 10});
+  auto* a = w->gameObject()->AddComponent<Anchor>();
+  a->side = Pivot::TopRight;
+  a->Apply();
+  EXPECT_EQ(w->position(), Vec2(640, 360));
+
+  auto* other = engine.scene().CreateObject("Other Root")->AddComponent<Root>();
+  other->manualHeight = 360;  // 640 x 360 units
+  w->transform()->SetParent(other->transform(), false);
+  a->Apply();
+  EXPECT_EQ(w->position(), Vec2(320, 180)) << "moved to another root";
+
+  engine::GameObject* middle = engine.scene().CreateObject("Middle", other->transform());
+  w->transform()->SetParent(middle->transform(), false);
+  auto* nearer = middle->AddComponent<Root>();
+  nearer->manualHeight = 180;  // 320 x 180 units
+  a->Apply();
+  EXPECT_EQ(w->position(), Vec2(160, 90)) << "a nearer root came in between";
+
+  engine.scene().Destroy(nearer);
+  engine.Frame(1.0 / 60);  // the root goes at the end of the frame
+  a->Apply();
+  EXPECT_EQ(w->position(), Vec2(320, 180)) << "the nearer root is gone";
+}
+
 TEST_F(UiFixture, LabelsLayOutWrapAndShrink) {
   auto* l = Add<Label>("label", {0, 0}, {0, 0});
   l->fontSize = 40;
