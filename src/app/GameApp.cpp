@@ -83,6 +83,7 @@ bool GameApp::Init() {
   if (options_.screen.empty())
     if (UIScreenController* ui = UIScreenController::Instance()) ui->BuildAhead({"FrontUI", "IngameUI", "GameoverUI"});
   FinishPreparing(*engine_);
+  engine_->scene().PruneStartQueue();
   return true;
 }
 

@@ -148,17 +148,7 @@ void Scene::QueueStart(Component* c) {
   pendingStart_.push_back(c);
 }
 
-void Scene::StartPending() {
-  ++passDepth_;
-  // Start may add components whose Start also belongs to this frame.
-  for (size_t i = 0; i < pendingStart_.size(); ++i) {
-    Component* c = pendingStart_[i];
-    if (!c || c->started_ || !c->isActiveAndEnabled()) continue;
-    c->started_ = true;
-    c->startQueued_ = false;
-    pendingStart_[i] = nullptr;
-    c->Start();
-  }
+void Scene::PruneStartQueue() {
   // A component switched off before its Start leaves the queue: it is queued
   // again when it is next switched on, and a track piece whose losing
   // alternatives go off in the frame they came on would otherwise keep
@@ -171,6 +161,20 @@ void Scene::StartPending() {
     }
     return false;
   });
+}
+
+void Scene::StartPending() {
+  ++passDepth_;
+  // Start may add components whose Start also belongs to this frame.
+  for (size_t i = 0; i < pendingStart_.size(); ++i) {
+    Component* c = pendingStart_[i];
+    if (!c || c->started_ || !c->isActiveAndEnabled()) continue;
+    c->started_ = true;
+    c->startQueued_ = false;
+    pendingStart_[i] = nullptr;
+    c->Start();
+  }
+  PruneStartQueue();
   --passDepth_;
   if (passDepth_ == 0 && liveHoles_) CompactLive();
 }

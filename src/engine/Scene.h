@@ -57,6 +57,11 @@ class Scene {
 
   // Frame passes, called by the Engine in this order.
   void StartPending();
+  // Leaves out of the Start queue what cannot start now (switched off, or on
+  // an inactive object); each is queued again when switched on. A scene
+  // built with most of its objects parked calls it once built, so its first
+  // frame does not walk them all.
+  void PruneStartQueue();
   void Update();
   void LateUpdate();
   void FlushDestroyed();
