@@ -122,7 +122,8 @@ UIBaseScreen* UIScreenController::LoadScreenToCache(const std::string& name, boo
   engine::ui::Root* layer = isPopup ? popupLayer_ : screenLayer_;
   // A name without a usable template opens nothing: an empty screen would
   // leave the player with no way on.
-  if (!engine::Resources::IsSafeName(path) || !engine().resources().Exists(path)) {
+  const bool exists = engine::ui::Templates::IsParsed(engine(), path) || engine().resources().Exists(path);
+  if (!engine::Resources::IsSafeName(path) || !exists) {
     engine::Log::Error("There is no template " + path + "; the screen " + name + " is not opened.");
     missing_.push_back(name);
     return nullptr;

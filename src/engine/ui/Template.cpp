@@ -508,6 +508,12 @@ bool Templates::HasComponent(const std::string& type) { return Factories().count
 
 void Templates::SetTextLookup(TextLookup lookup) { Lookup() = std::move(lookup); }
 
+bool Templates::IsParsed(Engine& engine, const std::string& name) {
+  const auto& docs = engine.Service<TemplateCache>().docs;
+  auto it = docs.find(name);
+  return it != docs.end() && it->second.has_value();
+}
+
 GameObject* Templates::Instantiate(Engine& engine, const std::string& name, Transform* parent) {
   const json* doc = LoadDoc(engine, name);
   if (!doc) return nullptr;

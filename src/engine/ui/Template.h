@@ -40,6 +40,9 @@ class Templates {
   // "The template <name> is missing." or "... is broken: <why>", when it
   // cannot be built. Parsed templates are kept for the engine's life.
   static GameObject* Instantiate(Engine& engine, const std::string& name, Transform* parent);
+  // Whether the named template is parsed and sound already (read ahead or
+  // built before): a caller need not ask the disk whether it exists.
+  static bool IsParsed(Engine& engine, const std::string& name);
   // Builds from a node already parsed; source names it in messages.
   static GameObject* Build(Engine& engine, const nlohmann::json& node, Transform* parent, const std::string& source);
 
