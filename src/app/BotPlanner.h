@@ -8,6 +8,7 @@
 #pragma once
 
 #include "app/BotCorridor.h"
+#include "app/BotLookup.h"
 #include "app/BotMemo.h"
 
 #include <cstdint>
@@ -126,8 +127,9 @@ class Planner {
     Act bestAct = Act::None;
     const Act* order = nullptr;  // the swipes in the order they are tried
   };
-  int Descend(SimState& s, bool& decision, bool& fork);
-  void Open(const SimState& s, bool decision, bool fork);
+  // key: the state's, when it stops at a choice.
+  int Descend(SimState& s, bool& decision, bool& fork, uint64_t& key);
+  void Open(const SimState& s, bool decision, bool fork, uint64_t key);
   // Starts a pass of the search from start_ with the memo emptied.
   void StartPass();
   // The lane the runner is in or heading for, and the lane of the pickup
@@ -138,6 +140,7 @@ class Planner {
 
   const Corridor* c_ = nullptr;
   const Model* m_ = nullptr;
+  BoxLookup lookup_;  // c_'s, for the search
   TurnRule rule_;
   int horizon_ = 0;
   int firstAction_ = 1;
