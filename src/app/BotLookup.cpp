@@ -1,7 +1,5 @@
 #include "app/BotLookup.h"
 
-#include <algorithm>
-
 namespace bot {
 
 void BoxLookup::Kind::Add(const Box& b) {
@@ -20,9 +18,12 @@ void BoxLookup::Kind::Index() {
   size_t count = static_cast<size_t>((s0.back() - base) / kBucketLength) + 2;
   start.resize(count);
   // Bucket 0 also takes everything before the base: it starts at the front.
+  // The boxes are sorted, so one walk finds every bucket's lower_bound.
+  size_t i = 0;
   for (size_t b = 1; b < count; ++b) {
     float at = base + static_cast<float>(b) * kBucketLength;
-    start[b] = static_cast<uint32_t>(std::lower_bound(s0.begin(), s0.end(), at) - s0.begin());
+    while (i < s0.size() && s0[i] < at) ++i;
+    start[b] = static_cast<uint32_t>(i);
   }
 }
 
@@ -48,9 +49,11 @@ void BoxLookup::Build(const Corridor& c) {
     l.cumBase = leg.cum.empty() ? 0.0f : leg.cum.front();
     size_t count = leg.cum.empty() ? 1 : static_cast<size_t>((leg.cum.back() - l.cumBase) / kBucketLength) + 2;
     l.bendStart.resize(count, 0);
+    size_t i = 0;  // upper_bound of each bucket's start, in one walk
     for (size_t b = 1; b < count && !leg.cum.empty(); ++b) {
       float at = l.cumBase + static_cast<float>(b) * kBucketLength;
-      l.bendStart[b] = static_cast<uint32_t>(std::upper_bound(leg.cum.begin(), leg.cum.end(), at) - leg.cum.begin());
+      while (i < leg.cum.size() && !(at < leg.cum[i])) ++i;
+      l.bendStart[b] = static_cast<uint32_t>(i);
     }
   }
 }

@@ -9,6 +9,7 @@
 
 #include "app/BotCorridor.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 

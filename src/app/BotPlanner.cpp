@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace bot {
 namespace {
@@ -92,11 +93,16 @@ const Fork* ForkBetween(const Leg& leg, float from, float to) {
   return nullptr;
 }
 
+// next: where this frame's movement takes the runner when it was worked
+// out on the way (else left alone).
 template <typename Look>
-bool ReachesForkIn(const Corridor& c, const Look& look, const Model& m, const SimState& s) {
+bool ReachesForkIn(const Corridor& c, const Look& look, const Model& m, const SimState& s,
+                   std::optional<float>* next = nullptr) {
   const Leg& leg = c.legs[static_cast<size_t>(s.leg)];
   if (leg.forks.empty() || s.committed) return false;
-  return ForkBetween(leg, s.s, NextS(look, m, s)) != nullptr;
+  float to = NextS(look, m, s);
+  if (next) *next = to;
+  return ForkBetween(leg, s.s, to) != nullptr;
 }
 
 }  // namespace
@@ -118,8 +124,11 @@ const char* ActName(Act a) {
 
 namespace {
 
+// knownNext: NextS of this state, when the caller has it already (the
+// swipe must then leave the lane alone, as "do nothing" does).
 template <typename Look>
-bool StepIn(const Corridor& c, const Look& look, const Model& m, const TurnRule& rule, SimState& s, Act a) {
+bool StepIn(const Corridor& c, const Look& look, const Model& m, const TurnRule& rule, SimState& s, Act a,
+            const std::optional<float>& knownNext = std::nullopt) {
   const float speed = m.speed + m.speedGain * static_cast<float>(s.k) * m.dt;
   const Leg& leg = c.legs[static_cast<size_t>(s.leg)];
 
@@ -203,7 +212,7 @@ bool StepIn(const Corridor& c, const Look& look, const Model& m, const TurnRule&
     s.changing = false;
     s.committed = false;
   } else {
-    float to = NextS(look, m, s);
+    float to = knownNext ? *knownNext : NextS(look, m, s);
     if (const Fork* f = ForkBetween(leg, s.s, to)) {
       if (s.laneTarget == 1) {
         s.dead = true;  // no branch for the middle lane: straight on off the track
@@ -275,19 +284,34 @@ bool Planner::Step(const Corridor& c, const Model& m, const TurnRule& rule, SimS
   return StepIn(c, PlainLook{c}, m, rule, s, a);
 }
 
-int Planner::Simulate(const Corridor& c, const Model& m, SimState s, const std::vector<std::pair<int, Act>>& actions,
-                      int horizon) {
+namespace {
+
+template <typename Look>
+int SimulateIn(const Corridor& c, const Look& look, const Model& m, SimState s,
+               const std::vector<std::pair<int, Act>>& actions, int horizon) {
   TurnRule any;
   size_t next = 0;
   while (s.k < horizon) {
     Act a = Act::None;
     while (next < actions.size() && actions[next].first < s.k) ++next;
     if (next < actions.size() && actions[next].first == s.k) a = actions[next++].second;
-    if (!Step(c, m, any, s, a)) Step(c, m, any, s, Act::None);
+    if (!StepIn(c, look, m, any, s, a)) StepIn(c, look, m, any, s, Act::None);
     if (s.dead) return s.k;
     if (s.beyond || s.forked) return horizon;
   }
   return horizon;
+}
+
+}  // namespace
+
+int Planner::Simulate(const Corridor& c, const Model& m, SimState s, const std::vector<std::pair<int, Act>>& actions,
+                      int horizon) {
+  return SimulateIn(c, PlainLook{c}, m, s, actions, horizon);
+}
+
+int Planner::Simulate(const Corridor& c, const BoxLookup& lookup, const Model& m, SimState s,
+                      const std::vector<std::pair<int, Act>>& actions, int horizon) {
+  return SimulateIn(c, TableLook{lookup}, m, s, actions, horizon);
 }
 
 uint64_t Planner::Key(const SimState& s) {
@@ -338,10 +362,11 @@ int Planner::WantedLane(const Corridor& c, const Model& m, const SimState& s) {
 int Planner::Descend(SimState& s, bool& decision, bool& fork, uint64_t& key) {
   for (;;) {
     if (s.k >= horizon_) return horizon_;
-    fork = ReachesForkIn(*c_, TableLook{lookup_}, *m_, s);
+    std::optional<float> next;
+    fork = ReachesForkIn(*c_, TableLook{lookup_}, *m_, s, &next);
     decision = s.k >= firstAction_ && ((s.k - firstAction_) & 1) == 0;
     if (decision || fork) break;
-    StepIn(*c_, TableLook{lookup_}, *m_, rule_, s, Act::None);
+    StepIn(*c_, TableLook{lookup_}, *m_, rule_, s, Act::None, next);
     if (s.dead) return s.k;
     if (s.beyond) return horizon_;
   }

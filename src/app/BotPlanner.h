@@ -90,6 +90,9 @@ class Planner {
   // A fork still to be drawn counts as survived: what follows depends on the draw.
   static int Simulate(const Corridor& c, const Model& m, SimState s, const std::vector<std::pair<int, Act>>& actions,
                       int horizon);
+  // The same through the corridor's look-up tables (built from c).
+  static int Simulate(const Corridor& c, const BoxLookup& lookup, const Model& m, SimState s,
+                      const std::vector<std::pair<int, Act>>& actions, int horizon);
   // Whether this frame's movement reaches a fork's draw (whatever the lane:
   // the frame's swipe may still change it).
   static bool ReachesFork(const Corridor& c, const Model& m, const SimState& s);
