@@ -55,6 +55,7 @@ engine::Vec2 SwipeVector(Act a) {
 }  // namespace
 
 void RunnerBot::Awake() {
+  planner_.Reserve(kThinkBudget + kRoomyBudget);
   // Touches given before the frame are seen by every reader of this frame:
   // the screens' buttons early in the update order and the game's swipes later.
   listeners += engine().onFrameInput.Add([this] {

@@ -52,6 +52,11 @@ class Memo {
       }
     }
   }
+  // Room for this many entries without growing: a growth rehashes every
+  // entry and would land in the middle of some frame's search.
+  void Reserve(size_t entries) {
+    while ((entries + 1) * 2 > slots_.size()) Grow();
+  }
   void Clear() {
     if (size_ > 0) std::fill(seen_.begin(), seen_.end(), 0ull);
     size_ = 0;

@@ -406,6 +406,14 @@ void Planner::StartPass() {
   if (result_ < 0) Open(s, decision, fork, key);
 }
 
+void Planner::Reserve(int states) {
+  // Each state a pass opens is one entry; a pass that runs past its budget
+  // may still grow the tables, but only rarely.
+  size_t entries = static_cast<size_t>(std::max(states, 0));
+  memo_.Reserve(entries);
+  plainMemo_.Reserve(entries);
+}
+
 // The search is a depth-first walk kept on its own stack, so it can stop
 // after any number of states and go on later: the bot spreads a search
 // over frames instead of stalling one.

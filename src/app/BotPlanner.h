@@ -103,6 +103,9 @@ class Planner {
   Plan Search(const Corridor& c, const Model& m, const SimState& start, int horizon, int firstAction, const TurnRule& rule,
               int budget = 20000);
   int nodes() const { return nodes_; }  // states expanded by the last search
+  // Makes room up front for searches of up to this many states, so that
+  // none of them has to grow the planner's tables.
+  void Reserve(int states);
 
   // The same search in pieces: Begin, then Continue until it says it is
   // done (each call expands about `states` more), then Result. The
