@@ -67,7 +67,7 @@ TEST(BotLookup, AnswersLikeAScanOfTheCorridor) {
   lookup.Build(c);
   std::vector<float> at;
   for (float s = -30.0f; s <= 140.0f; s += 0.25f) at.push_back(s);
-  for (float edge : {0.0f, 3.0f, 5.0f, 8.0f, 16.0f, 16.5f, 24.0f, 40.0f, 48.0f, 70.0f, 100.0f, 104.0f}) {
+  for (float edge : {0.0f, 3.0f, 5.0f, 8.0f, 16.0f, 16.5f, 21.0f, 24.0f, 32.0f, 37.0f, 40.0f, 48.0f, 70.0f, 100.0f, 104.0f}) {
     at.push_back(edge);
     at.push_back(std::nextafter(edge, -1e9f));
     at.push_back(std::nextafter(edge, 1e9f));
@@ -81,7 +81,7 @@ TEST(BotLookup, AnswersLikeAScanOfTheCorridor) {
         bool gap = ScanGap(c, leg, s, u);
         ASSERT_EQ(lookup.InGap(leg, s, u), gap) << "u " << u;
         gaps += gap;
-        for (float reach : {0.0f, 5.0f}) {
+        for (float reach : {0.0f, 5.0f, 20.0f}) {
           bool hit = ScanDeadly(c, leg, s - reach, s + reach, u - 3.5f, u + 3.5f, 1.0f, 15.0f);
           ASSERT_EQ(lookup.Deadly(leg, s - reach, s + reach, u - 3.5f, u + 3.5f, 1.0f, 15.0f), hit) << "u " << u;
           hits += hit;
