@@ -23,6 +23,8 @@ class BoxLookup {
   static constexpr float kBucketLength = 16.0f;  // a stretch of boxes
   static constexpr float kBendBucket = 8.0f;
 
+  // Reads the corridor's points where they are: until the next Build the
+  // corridor must stay as it was.
   void Build(const Corridor& c);
 
   // Whether a hole's box (widened by half a unit across) holds the point.
