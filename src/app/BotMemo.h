@@ -55,7 +55,9 @@ class Memo {
   // Room for this many entries without growing: a growth rehashes every
   // entry and would land in the middle of some frame's search.
   void Reserve(size_t entries) {
-    while ((entries + 1) * 2 > slots_.size()) Grow();
+    size_t capacity = slots_.empty() ? 1024 : slots_.size();
+    while ((entries + 1) * 2 > capacity) capacity *= 2;
+    if (capacity > slots_.size()) Grow(capacity);
   }
   void Clear() {
     if (size_ > 0) std::fill(seen_.begin(), seen_.end(), 0ull);
@@ -88,9 +90,10 @@ class Memo {
     const uint64_t bit = h >> (shift_ - kSeenShift);
     return (seen_[bit >> 6] >> (bit & 63)) & 1ull;
   }
-  void Grow() {
+  // capacity: a power of two, 0 for twice the present one.
+  void Grow(size_t capacity = 0) {
     std::vector<Slot> old = std::move(slots_);
-    size_t capacity = old.empty() ? 1024 : old.size() * 2;
+    if (capacity == 0) capacity = old.empty() ? 1024 : old.size() * 2;
     slots_.assign(capacity, Slot{});
     mask_ = capacity - 1;
     seen_.assign((capacity << kSeenShift) / 64, 0ull);
