@@ -84,7 +84,9 @@ float NextS(const Look& look, const Model& m, const SimState& s) {
   // The runner covers its step at its own offset: on the inside of a bend
   // that is more of the centre line, on the outside less.
   float across = 1.0f - look.BendAt(s.leg, s.s) * s.u;
-  return s.s + speed * m.dt / std::max(across, 0.3f);
+  // Most of the track is straight: a division by one is the step itself.
+  const float step = speed * m.dt;
+  return s.s + (across == 1.0f ? step : step / std::max(across, 0.3f));
 }
 
 const Fork* ForkBetween(const Leg& leg, float from, float to) {
