@@ -55,6 +55,7 @@ engine::Vec2 SwipeVector(Act a) {
 }  // namespace
 
 void RunnerBot::Awake() {
+  planner_.Reserve(kThinkBudget + kRoomyBudget);
   // Touches given before the frame are seen by every reader of this frame:
   // the screens' buttons early in the update order and the game's swipes later.
   listeners += engine().onFrameInput.Add([this] {
@@ -247,7 +248,8 @@ void RunnerBot::PlayRun(long now, Act registering) {
     if (registering != Act::None) rel.push_back({0, registering});
     for (const auto& [frame, a] : plan_)
       if (frame > now) rel.push_back({static_cast<int>(frame - now), a});
-    int survived = bot::Planner::Simulate(corridor_, m, s, rel, horizonFrames);
+    lookup_.Build(corridor_);
+    int survived = bot::Planner::Simulate(corridor_, lookup_, m, s, rel, horizonFrames);
     // Now and then the plan is made afresh: it has seen only what was laid
     // and what lay before the next fork when it was made.
     if (!thinking_.active && (survived < horizonFrames || now - plannedAt_ >= kReplanEvery))

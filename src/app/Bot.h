@@ -80,6 +80,7 @@ class RunnerBot : public engine::Component {
   Track* track_ = nullptr;
   bot::CorridorBuilder builder_;
   bot::Corridor corridor_;
+  bot::BoxLookup lookup_;  // corridor_'s, for the plan's check
   bot::Planner planner_;
   std::vector<std::pair<long, bot::Act>> plan_;  // absolute frame the swipe registers in
   // A search spread over frames, from where the runner will be at readyAt.

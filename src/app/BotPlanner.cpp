@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace bot {
 namespace {
@@ -20,13 +21,38 @@ inline long RoundHalfAway(float v) {
   return whole;
 }
 
-bool InGap(const Corridor& c, int leg, float s, float u) {
-  bool gap = false;
-  c.ForBoxes(leg, s, s, [&](const Box& b) {
-    if (b.kind == BoxKind::Gap && u >= b.u0 - 0.5f && u <= b.u1 + 0.5f) gap = true;
-  });
-  return gap;
-}
+// The corridor as the planner's search reads it: straight from its legs
+// (one-off simulations), or through the search's look-up tables.
+struct PlainLook {
+  const Corridor& c;
+  bool InGap(int leg, float s, float u) const {
+    bool gap = false;
+    c.ForBoxes(leg, s, s, [&](const Box& b) {
+      if (b.kind == BoxKind::Gap && u >= b.u0 - 0.5f && u <= b.u1 + 0.5f) gap = true;
+    });
+    return gap;
+  }
+  bool Deadly(int leg, float s0, float s1, float u0, float u1, float h0, float h1) const {
+    bool hit = false;
+    c.ForBoxes(leg, s0, s1, [&](const Box& b) {
+      if (hit || b.kind != BoxKind::Deadly) return;
+      if (b.u1 < u0 || b.u0 > u1) return;
+      if (b.h1 < h0 || b.h0 > h1) return;
+      hit = true;
+    });
+    return hit;
+  }
+  float BendAt(int leg, float s) const { return c.legs[static_cast<size_t>(leg)].BendAt(s); }
+};
+
+struct TableLook {
+  const BoxLookup& t;
+  bool InGap(int leg, float s, float u) const { return t.InGap(leg, s, u); }
+  bool Deadly(int leg, float s0, float s1, float u0, float u1, float h0, float h1) const {
+    return t.Deadly(leg, s0, s1, u0, u1, h0, h1);
+  }
+  float BendAt(int leg, float s) const { return t.BendAt(leg, s); }
+};
 
 bool NoLaneChange(const Corridor& c, int leg, float s) {
   for (const auto& [a, b] : c.legs[static_cast<size_t>(leg)].noLaneChange)
@@ -34,35 +60,33 @@ bool NoLaneChange(const Corridor& c, int leg, float s) {
   return false;
 }
 
-bool Hits(const Corridor& c, const Model& m, const SimState& s) {
+template <typename Look>
+bool Hits(const Look& look, const Model& m, const SimState& s) {
   float top = s.y + (s.rollLeft > 0 ? m.rollHeight : m.standHeight) + m.marginH;
   float bottom = s.y - m.marginH;
   float rs = m.bodyRadius + m.marginS, ru = m.bodyRadius + m.marginU;
-  bool hit = false;
-  c.ForBoxes(s.leg, s.s - rs, s.s + rs, [&](const Box& b) {
-    if (hit || b.kind != BoxKind::Deadly) return;
-    if (b.u1 < s.u - ru || b.u0 > s.u + ru) return;
-    if (b.h1 < bottom || b.h0 > top) return;
-    hit = true;
-  });
-  return hit;
+  return look.Deadly(s.leg, s.s - rs, s.s + rs, s.u - ru, s.u + ru, bottom, top);
 }
 
 // EndRoll presses the runner down as the body grows again. The roll may
 // end a frame later than the model says: a hole just ahead counts too.
-void PressDown(const Corridor& c, const Model& m, SimState& s) {
+template <typename Look>
+void PressDown(const Look& look, const Model& m, SimState& s) {
   s.y -= 2.0f;
   float next = s.s + (m.speed + m.speedGain * static_cast<float>(s.k) * m.dt) * m.dt;
-  bool hole = InGap(c, s.leg, s.s, s.u) || InGap(c, s.leg, next, s.u);
+  bool hole = look.InGap(s.leg, s.s, s.u) || look.InGap(s.leg, next, s.u);
   if (s.y < 0.0f && !hole) s.y = 0.0f;
 }
 
-float NextS(const Leg& leg, const Model& m, const SimState& s) {
+template <typename Look>
+float NextS(const Look& look, const Model& m, const SimState& s) {
   const float speed = m.speed + m.speedGain * static_cast<float>(s.k) * m.dt;
   // The runner covers its step at its own offset: on the inside of a bend
   // that is more of the centre line, on the outside less.
-  float across = 1.0f - leg.BendAt(s.s) * s.u;
-  return s.s + speed * m.dt / std::max(across, 0.3f);
+  float across = 1.0f - look.BendAt(s.leg, s.s) * s.u;
+  // Most of the track is straight: a division by one is the step itself.
+  const float step = speed * m.dt;
+  return s.s + (across == 1.0f ? step : step / std::max(across, 0.3f));
 }
 
 const Fork* ForkBetween(const Leg& leg, float from, float to) {
@@ -71,12 +95,22 @@ const Fork* ForkBetween(const Leg& leg, float from, float to) {
   return nullptr;
 }
 
+// next: where this frame's movement takes the runner when it was worked
+// out on the way (else left alone).
+template <typename Look>
+bool ReachesForkIn(const Corridor& c, const Look& look, const Model& m, const SimState& s,
+                   std::optional<float>* next = nullptr) {
+  const Leg& leg = c.legs[static_cast<size_t>(s.leg)];
+  if (leg.forks.empty() || s.committed) return false;
+  float to = NextS(look, m, s);
+  if (next) *next = to;
+  return ForkBetween(leg, s.s, to) != nullptr;
+}
+
 }  // namespace
 
 bool Planner::ReachesFork(const Corridor& c, const Model& m, const SimState& s) {
-  const Leg& leg = c.legs[static_cast<size_t>(s.leg)];
-  if (leg.forks.empty() || s.committed) return false;
-  return ForkBetween(leg, s.s, NextS(leg, m, s)) != nullptr;
+  return ReachesForkIn(c, PlainLook{c}, m, s);
 }
 
 const char* ActName(Act a) {
@@ -90,7 +124,13 @@ const char* ActName(Act a) {
   return "?";
 }
 
-bool Planner::Step(const Corridor& c, const Model& m, const TurnRule& rule, SimState& s, Act a) {
+namespace {
+
+// knownNext: NextS of this state, when the caller has it already (the
+// swipe must then leave the lane alone, as "do nothing" does).
+template <typename Look>
+bool StepIn(const Corridor& c, const Look& look, const Model& m, const TurnRule& rule, SimState& s, Act a,
+            const std::optional<float>& knownNext = std::nullopt) {
   const float speed = m.speed + m.speedGain * static_cast<float>(s.k) * m.dt;
   const Leg& leg = c.legs[static_cast<size_t>(s.leg)];
 
@@ -174,7 +214,7 @@ bool Planner::Step(const Corridor& c, const Model& m, const TurnRule& rule, SimS
     s.changing = false;
     s.committed = false;
   } else {
-    float to = NextS(leg, m, s);
+    float to = knownNext ? *knownNext : NextS(look, m, s);
     if (const Fork* f = ForkBetween(leg, s.s, to)) {
       if (s.laneTarget == 1) {
         s.dead = true;  // no branch for the middle lane: straight on off the track
@@ -202,7 +242,7 @@ bool Planner::Step(const Corridor& c, const Model& m, const TurnRule& rule, SimS
   }
   float below = s.y;  // under the ground already (in a hole)?
   s.y += s.vy * m.dt;
-  bool gap = InGap(c, s.leg, s.s, s.u);
+  bool gap = look.InGap(s.leg, s.s, s.u);
   bool stuck = false;
   if (!gap && s.y <= 0.0f) {
     // Down from above it lands; from inside a hole the far edge stops it
@@ -216,7 +256,7 @@ bool Planner::Step(const Corridor& c, const Model& m, const TurnRule& rule, SimS
   const Leg& now = c.legs[static_cast<size_t>(s.leg)];
   if (now.hasCorner && !s.committed && s.s >= now.corner.windowS) s.window = true;
   // In a hole the runner dies on reaching the fall volume below the ground.
-  if ((gap && s.y < -5.5f) || stuck || Hits(c, m, s)) s.dead = true;
+  if ((gap && s.y < -5.5f) || stuck || Hits(look, m, s)) s.dead = true;
   if (s.s > now.length() && !now.hasCorner) s.beyond = true;
 
   // The frame's routine steps: the lane change moves on, the roll counts down.
@@ -231,28 +271,49 @@ bool Planner::Step(const Corridor& c, const Model& m, const TurnRule& rule, SimS
     s.rollEnds = false;
     s.rollLeft = 0;
     s.rollBusy = 0;
-    PressDown(c, m, s);
+    PressDown(look, m, s);
   } else if (s.rollLeft > 0 && --s.rollLeft == 0) {
-    PressDown(c, m, s);
+    PressDown(look, m, s);
   }
   if (s.rollBusy > 0) --s.rollBusy;
   ++s.k;
   return true;
 }
 
-int Planner::Simulate(const Corridor& c, const Model& m, SimState s, const std::vector<std::pair<int, Act>>& actions,
-                      int horizon) {
+}  // namespace
+
+bool Planner::Step(const Corridor& c, const Model& m, const TurnRule& rule, SimState& s, Act a) {
+  return StepIn(c, PlainLook{c}, m, rule, s, a);
+}
+
+namespace {
+
+template <typename Look>
+int SimulateIn(const Corridor& c, const Look& look, const Model& m, SimState s,
+               const std::vector<std::pair<int, Act>>& actions, int horizon) {
   TurnRule any;
   size_t next = 0;
   while (s.k < horizon) {
     Act a = Act::None;
     while (next < actions.size() && actions[next].first < s.k) ++next;
     if (next < actions.size() && actions[next].first == s.k) a = actions[next++].second;
-    if (!Step(c, m, any, s, a)) Step(c, m, any, s, Act::None);
+    if (!StepIn(c, look, m, any, s, a)) StepIn(c, look, m, any, s, Act::None);
     if (s.dead) return s.k;
     if (s.beyond || s.forked) return horizon;
   }
   return horizon;
+}
+
+}  // namespace
+
+int Planner::Simulate(const Corridor& c, const Model& m, SimState s, const std::vector<std::pair<int, Act>>& actions,
+                      int horizon) {
+  return SimulateIn(c, PlainLook{c}, m, s, actions, horizon);
+}
+
+int Planner::Simulate(const Corridor& c, const BoxLookup& lookup, const Model& m, SimState s,
+                      const std::vector<std::pair<int, Act>>& actions, int horizon) {
+  return SimulateIn(c, TableLook{lookup}, m, s, actions, horizon);
 }
 
 uint64_t Planner::Key(const SimState& s) {
@@ -300,25 +361,28 @@ int Planner::WantedLane(const Corridor& c, const Model& m, const SimState& s) {
 
 // Steps "do nothing" up to the next choice; the frames survived when the
 // way ends (or is known) before one, else -1 with s at the choice.
-int Planner::Descend(SimState& s, bool& decision, bool& fork) {
+int Planner::Descend(SimState& s, bool& decision, bool& fork, uint64_t& key) {
   for (;;) {
     if (s.k >= horizon_) return horizon_;
-    fork = ReachesFork(*c_, *m_, s);
+    std::optional<float> next;
+    fork = ReachesForkIn(*c_, TableLook{lookup_}, *m_, s, &next);
     decision = s.k >= firstAction_ && ((s.k - firstAction_) & 1) == 0;
     if (decision || fork) break;
-    Step(*c_, *m_, rule_, s, Act::None);
+    StepIn(*c_, TableLook{lookup_}, *m_, rule_, s, Act::None, next);
     if (s.dead) return s.k;
     if (s.beyond) return horizon_;
   }
-  if (const Entry* e = memo_.Find(Key(s))) return e->survived;
+  key = Key(s);
+  if (const Entry* e = memo_.Find(key)) return e->survived;
   return -1;
 }
 
-void Planner::Open(const SimState& s, bool decision, bool fork) {
+void Planner::Open(const SimState& s, bool decision, bool fork, uint64_t key) {
   ++nodes_;
+  memo_.Prefetch(key);
   Node n;
   n.s = s;
-  n.key = Key(s);
+  n.key = key;
   n.decision = decision;
   n.fork = fork;
   n.r = horizon_;
@@ -339,8 +403,17 @@ void Planner::StartPass() {
   passStartNodes_ = nodes_;
   SimState s = start_;
   bool decision = false, fork = false;
-  result_ = Descend(s, decision, fork);
-  if (result_ < 0) Open(s, decision, fork);
+  uint64_t key = 0;
+  result_ = Descend(s, decision, fork, key);
+  if (result_ < 0) Open(s, decision, fork, key);
+}
+
+void Planner::Reserve(int states) {
+  // Each state a pass opens is one entry; a pass that runs past its budget
+  // may still grow the tables, but only rarely.
+  size_t entries = static_cast<size_t>(std::max(states, 0));
+  memo_.Reserve(entries);
+  plainMemo_.Reserve(entries);
 }
 
 // The search is a depth-first walk kept on its own stack, so it can stop
@@ -350,6 +423,7 @@ void Planner::Begin(const Corridor& c, const Model& m, const SimState& start, in
                     const TurnRule& rule, int budget) {
   c_ = &c;
   m_ = &m;
+  lookup_.Build(c);
   rule_ = rule;
   horizon_ = horizon;
   firstAction_ = std::max(firstAction, start.k);
@@ -420,7 +494,7 @@ bool Planner::Continue(int states) {
     // At a fork's draw the plan has to hold whichever branch comes.
     SimState next = n.s;
     next.forkWay = n.fork ? n.way : -1;
-    if (!Step(*c_, *m_, rule_, next, a)) {
+    if (!StepIn(*c_, TableLook{lookup_}, *m_, rule_, next, a)) {
       n.valid = false;
       n.way = 2;
       continue;
@@ -432,9 +506,10 @@ bool Planner::Continue(int states) {
       got = horizon_;
     } else {
       bool decision = false, fork = false;
-      got = Descend(next, decision, fork);
+      uint64_t key = 0;
+      got = Descend(next, decision, fork, key);
       if (got < 0) {
-        Open(next, decision, fork);  // n is not used past here: the stack may have moved
+        Open(next, decision, fork, key);  // n is not used past here: the stack may have moved
         continue;
       }
     }
@@ -449,7 +524,7 @@ Plan Planner::Result() const {
   // Read the choices back along the way they lead.
   SimState s = start_;
   while (s.k < horizon_ && !s.dead && !s.beyond) {
-    bool fork = ReachesFork(*c_, *m_, s);
+    bool fork = ReachesForkIn(*c_, TableLook{lookup_}, *m_, s);
     Act a = Act::None;
     bool decision = s.k >= firstAction_ && ((s.k - firstAction_) & 1) == 0;
     if (decision || fork) {
@@ -459,7 +534,7 @@ Plan Planner::Result() const {
     }
     if (a != Act::None) plan.actions.push_back({s.k, a});
     if (fork) break;  // what follows depends on the draw
-    if (!Step(*c_, *m_, rule_, s, a)) Step(*c_, *m_, rule_, s, Act::None);
+    if (!StepIn(*c_, TableLook{lookup_}, *m_, rule_, s, a)) StepIn(*c_, TableLook{lookup_}, *m_, rule_, s, Act::None);
   }
   return plan;
 }

@@ -8,6 +8,7 @@
 #pragma once
 
 #include "app/BotCorridor.h"
+#include "app/BotLookup.h"
 #include "app/BotMemo.h"
 
 #include <cstdint>
@@ -89,6 +90,9 @@ class Planner {
   // A fork still to be drawn counts as survived: what follows depends on the draw.
   static int Simulate(const Corridor& c, const Model& m, SimState s, const std::vector<std::pair<int, Act>>& actions,
                       int horizon);
+  // The same through the corridor's look-up tables (built from c).
+  static int Simulate(const Corridor& c, const BoxLookup& lookup, const Model& m, SimState s,
+                      const std::vector<std::pair<int, Act>>& actions, int horizon);
   // Whether this frame's movement reaches a fork's draw (whatever the lane:
   // the frame's swipe may still change it).
   static bool ReachesFork(const Corridor& c, const Model& m, const SimState& s);
@@ -99,6 +103,9 @@ class Planner {
   Plan Search(const Corridor& c, const Model& m, const SimState& start, int horizon, int firstAction, const TurnRule& rule,
               int budget = 20000);
   int nodes() const { return nodes_; }  // states expanded by the last search
+  // Makes room up front for searches of up to this many states, so that
+  // none of them has to grow the planner's tables.
+  void Reserve(int states);
 
   // The same search in pieces: Begin, then Continue until it says it is
   // done (each call expands about `states` more), then Result. The
@@ -126,8 +133,9 @@ class Planner {
     Act bestAct = Act::None;
     const Act* order = nullptr;  // the swipes in the order they are tried
   };
-  int Descend(SimState& s, bool& decision, bool& fork);
-  void Open(const SimState& s, bool decision, bool fork);
+  // key: the state's, when it stops at a choice.
+  int Descend(SimState& s, bool& decision, bool& fork, uint64_t& key);
+  void Open(const SimState& s, bool decision, bool fork, uint64_t key);
   // Starts a pass of the search from start_ with the memo emptied.
   void StartPass();
   // The lane the runner is in or heading for, and the lane of the pickup
@@ -138,6 +146,7 @@ class Planner {
 
   const Corridor* c_ = nullptr;
   const Model* m_ = nullptr;
+  BoxLookup lookup_;  // c_'s, for the search
   TurnRule rule_;
   int horizon_ = 0;
   int firstAction_ = 1;

@@ -6,8 +6,8 @@
 
 namespace {
 
-// The table must answer like a map through growth, overwrites, clears and
-// swaps; keys are the planner's hashes, so nearby keys and zero included.
+// The table must answer like a map through growth, reserves, overwrites,
+// clears and swaps; keys are the planner's hashes, so nearby keys and zero included.
 TEST(BotMemo, AnswersLikeAMapThroughGrowthClearsAndSwaps) {
   bot::Memo<int> memo, other;
   std::map<uint64_t, int> truth;
@@ -18,6 +18,7 @@ TEST(BotMemo, AnswersLikeAMapThroughGrowthClearsAndSwaps) {
   }
   memo.Set(0, -1);  // an overwrite, not a second entry
   truth[0] = -1;
+  memo.Reserve(20000);  // room made on a full table keeps what it holds
   EXPECT_EQ(memo.size(), truth.size());
   for (const auto& [key, value] : truth) {
     const int* found = memo.Find(key);
