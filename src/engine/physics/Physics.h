@@ -18,6 +18,16 @@ class Transform;
 
 enum class QueryTriggers { Collide, Ignore };
 
+// One cell of the broad phase: its colliders, each with the number of this
+// cell in that collider's own list of cells.
+struct GridCell {
+  struct Item {
+    Collider* collider;
+    uint32_t slot;
+  };
+  std::vector<Item> items;
+};
+
 struct RaycastHit {
   Collider* collider = nullptr;
   Vec3 point{0.0f};
@@ -63,9 +73,7 @@ class Physics {
   static bool Overlap(const Collider* a, const Collider* b);
 
  private:
-  struct Cell {
-    std::vector<Collider*> items;
-  };
+  using Cell = GridCell;
   using Key = uint64_t;
   static Key CellKey(int x, int y, int z);
   static int CellCoord(float v);
