@@ -135,7 +135,7 @@ void Physics::Remove(Collider* c) {
       items[g.index] = last;
       last.collider->gridSlots[last.slot].index = g.index;
       items.pop_back();
-      if (items.empty()) grid_.erase(g.key);
+      if (items.empty()) emptied_.push_back(g.key);
     }
     c->gridSlots.clear();
   }
@@ -196,7 +196,21 @@ bool Physics::CheckCapsule(const Vec3& a, const Vec3& b, float radius, int layer
   return false;
 }
 
+void Physics::DropEmptiedCells() {
+  // A removed track piece empties its cells by the hundred, and the next
+  // run lays pieces in the same cells again: emptied cells are kept a little
+  // while (a few each step) instead of freed and made again at once.
+  size_t n = std::min(emptied_.size(), kCellsDroppedPerStep);
+  for (size_t i = 0; i < n; ++i) {
+    Key key = emptied_.back();
+    emptied_.pop_back();
+    auto it = grid_.find(key);
+    if (it != grid_.end() && it->second.items.empty()) grid_.erase(it);
+  }
+}
+
 void Physics::Step() {
+  DropEmptiedCells();
   FlushMoved();
   scratch_.clear();
   // Copy: a collider may move while we look (nothing here moves one, but stay safe).

@@ -79,6 +79,8 @@ class Physics {
   static int CellCoord(float v);
 
   void FlushMoved();
+  void DropEmptiedCells();
+  static constexpr size_t kCellsDroppedPerStep = 64;
   void Insert(Collider* c);
   void Remove(Collider* c);
   void RaiseEnter(Collider* a, Collider* b);
@@ -92,6 +94,7 @@ class Physics {
   std::vector<Collider*> huge_;
   std::vector<Collider*> moved_;
   std::unordered_map<Key, Cell> grid_;
+  std::vector<Key> emptied_;  // cells that became empty, freed a few a step
   // Trigger contacts, each pair ordered by collider id.
   std::vector<std::pair<Collider*, Collider*>> contacts_;
   std::vector<std::pair<Collider*, Collider*>> scratch_;
