@@ -199,6 +199,7 @@ bool TrackPiece::IsEnvironmentEndToStart() const {
 void TrackPiece::Activate() {
   NoteOffSpot();
   parked_ = false;
+  deactivated_ = false;
   gameObject()->SetActive(true);
   handelRenders.resize(opaqueRendersDic.size());
   std::iota(handelRenders.begin(), handelRenders.end(), size_t{0});
@@ -228,10 +229,13 @@ void TrackPiece::Deactivate() {
   StopAllCoroutines();
   gameObject()->SetActive(false);
   parked_ = true;
+  deactivated_ = true;
 }
 
 void TrackPiece::Restart() {
-  Deactivate();
+  // A second removal would only repeat the first, object by object, in the
+  // frame that is already the game over's.
+  if (!deactivated_) Deactivate();
   UseAlternaterGeneratedPath = false;
   PreviousTrackPiece = nullptr;
   NextTrackPiece = nullptr;

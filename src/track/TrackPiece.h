@@ -167,6 +167,7 @@ class TrackPiece : public engine::Component {
   int offSpotSlot_ = -1;  // in the chooser's list of pieces off the parking spot
   int chunkList_ = -1;    // the chooser's list this variant is in
   bool parked_ = true;
+  bool deactivated_ = false;  // removed by Deactivate since it was last activated
   bool created_ = false;
   mutable Track* track_ = nullptr;
 };

@@ -116,6 +116,27 @@ TEST(TrackRestart, ParksEveryPieceWhicheverWayItLeftTheSpot) {
   }
 }
 
+TEST(TrackRestart, RemovesEachPieceInUseOnceWhetherOrNotTheGameOverRemovedItFirst) {
+  for (bool removedFirst : {true, false}) {
+    TrackWorld world;
+    engine::GameObject* go = world.engine().scene().CreateObject("root", world.track().piecesParent());
+    go->SetActive(false);
+    engine::GameObject* thing = world.engine().scene().CreateObject("thing", go->transform());
+    int removals = 0;
+    engine::Subscription counting = TrackObject::For(thing)->OnDeactivate.Add([&removals] { ++removals; });
+    auto* root = go->AddComponent<TrackPiece>();
+    root->pieceType = PieceType::ZForestStaight;
+    root->Create();
+    root->Park(TrackPiece::kParkHeight);
+    world.track().Restart();
+    world.MakeRoot(root);
+    if (removedFirst) world.track().DeactivateTrackPieces();
+    world.track().Restart();
+    EXPECT_EQ(removals, 1) << (removedFirst ? "removed at the game over" : "only laid");
+    EXPECT_TRUE(root->IsParked());
+  }
+}
+
 TEST(TrackRestart, ParksInThePoolsOrderWhateverOrderThePiecesLeftIn) {
   // Parking switches pieces off, and the order colliders leave the
   // collision world in is the order later queries meet the rest in.
