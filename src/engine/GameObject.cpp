@@ -11,7 +11,7 @@ namespace engine {
 namespace {
 
 // A copy of a short list that stays on the stack: switching a laid track
-// piece off visits thousands of objects, and a heap copy each was most of it.
+// piece off visits thousands of objects, and a heap copy for each added up.
 template <typename T>
 class StackCopy {
  public:
