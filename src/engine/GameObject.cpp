@@ -4,7 +4,38 @@
 #include "engine/Scene.h"
 #include "engine/physics/Collider.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace engine {
+namespace {
+
+// A copy of a short list that stays on the stack: switching a laid track
+// piece off visits thousands of objects, and a heap copy for each added up.
+template <typename T>
+class StackCopy {
+ public:
+  explicit StackCopy(const std::vector<T*>& from) : size_(from.size()) {
+    if (size_ > kInline) {
+      heap_.assign(from.begin(), from.end());
+      data_ = heap_.data();
+    } else {
+      std::copy(from.begin(), from.end(), inline_);
+      data_ = inline_;
+    }
+  }
+  T* const* begin() const { return data_; }
+  T* const* end() const { return data_ + size_; }
+
+ private:
+  static constexpr size_t kInline = 16;
+  size_t size_;
+  T* inline_[kInline];
+  std::vector<T*> heap_;
+  T** data_;
+};
+
+}  // namespace
 
 GameObject::GameObject(Scene& scene, std::string name) : scene_(scene), name_(std::move(name)), transform_(this) {}
 
@@ -50,10 +81,17 @@ void GameObject::UpdateActiveInHierarchy() {
   if (now == activeInHierarchy_) return;
   activeInHierarchy_ = now;
   // Copies: hooks may add components or children while we walk.
-  std::vector<Component*> comps;
-  comps.reserve(components_.size());
-  for (auto& c : components_) comps.push_back(c.get());
-  for (Component* c : comps) {
+  Component* few[8];
+  std::vector<Component*> many;
+  Component** comps = few;
+  if (components_.size() > std::size(few)) {
+    many.resize(components_.size());
+    comps = many.data();
+  }
+  const size_t count = components_.size();
+  for (size_t i = 0; i < count; ++i) comps[i] = components_[i].get();
+  for (size_t i = 0; i < count; ++i) {
+    Component* c = comps[i];
     if (now) {
       DeliverActivation(c);
     } else {
@@ -66,7 +104,7 @@ void GameObject::UpdateActiveInHierarchy() {
     }
     if (activeInHierarchy_ != now) return;  // a hook flipped us back; that call finished the job
   }
-  std::vector<Transform*> kids = transform_.children();
+  StackCopy<Transform> kids(transform_.children());
   for (Transform* k : kids) k->gameObject()->UpdateActiveInHierarchy();
 }
 

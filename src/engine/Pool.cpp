@@ -18,6 +18,7 @@ GameObject* Pool::Make() {
   GameObject* go = factory_ ? factory_(scene_) : scene_.CreateObject(name_);
   if (!go) go = scene_.CreateObject(name_);
   all_.push_back(go);
+  isFree_[go] = false;
   return go;
 }
 
@@ -26,6 +27,7 @@ GameObject* Pool::Spawn() {
   if (!free_.empty()) {
     go = free_.back();
     free_.pop_back();
+    isFree_[go] = false;
   } else {
     go = Make();
   }
@@ -37,14 +39,16 @@ GameObject* Pool::Spawn() {
 }
 
 bool Pool::Despawn(GameObject* go) {
-  if (!go || !Owns(go)) {
+  auto it = go ? isFree_.find(go) : isFree_.end();
+  if (it == isFree_.end()) {
     Log::Warning("Pool '" + name_ + "' was handed an object it does not own.");
     return false;
   }
-  if (std::find(free_.begin(), free_.end(), go) != free_.end()) return false;  // already parked
+  if (it->second) return false;  // already parked
   go->SetActive(false);
   go->transform()->SetParent(parkRoot_->transform(), false);
   free_.push_back(go);
+  it->second = true;
   --spawned_;
   return true;
 }
@@ -55,10 +59,11 @@ void Pool::Prewarm(int count) {
     go->SetActive(false);
     go->transform()->SetParent(parkRoot_->transform(), false);
     free_.push_back(go);
+    isFree_[go] = true;
   }
 }
 
-bool Pool::Owns(const GameObject* go) const { return std::find(all_.begin(), all_.end(), go) != all_.end(); }
+bool Pool::Owns(const GameObject* go) const { return isFree_.count(go) != 0; }
 
 Pool* PoolManager::CreatePool(const std::string& name, Pool::Factory factory) {
   auto& slot = pools_[name];

@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace engine {
@@ -41,6 +42,9 @@ class Pool {
   GameObject* parkRoot_ = nullptr;
   std::vector<GameObject*> free_;
   std::vector<GameObject*> all_;
+  // Every object of the pool and whether it is parked: a removed track piece
+  // returns its coins by the hundred, and a search of the lists each was quadratic.
+  std::unordered_map<const GameObject*, bool> isFree_;
   int spawned_ = 0;
   int highWater_ = 0;
 };

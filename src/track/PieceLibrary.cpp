@@ -29,7 +29,6 @@
 
 namespace {
 
-constexpr float kParkHeight = -1000.0f;
 
 engine::GameObject* ChildNamed(engine::GameObject* go, const std::string& name) {
   for (engine::Transform* t : go->transform()->children())
@@ -292,7 +291,7 @@ TrackPiece* PieceLibrary::Build(engine::Engine& engine, const PieceBlueprint& bl
   piece->zMaximum = blueprint.zMaximum;
   piece->CheckPoints = blueprint.checkPoints;
   piece->Create();
-  piece->Park(kParkHeight);
+  piece->Park(TrackPiece::kParkHeight);
   return piece;
 }
 

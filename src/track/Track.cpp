@@ -23,7 +23,6 @@ using engine::Vec3;
 
 namespace {
 constexpr int kNoReviveHideLayer = 16;  // switched on before everything else
-constexpr float kRestartParkHeight = -1000.0f;
 const std::string kFadeSuffix = "_fadeout";
 constexpr long kCameraRetryFrames = 60;
 }  // namespace
@@ -60,12 +59,11 @@ void Track::Awake() {
 
 void Track::Restart() {
   TrackDatas::Restart();
-  for (const auto& list : trackPieces->trackPieces)
-    for (TrackPiece* p : list)
-      // Moving a piece dirties every transform under it; one already parked
-      // there is left alone, so a restart costs the pieces the last run used.
-      if (!p->IsParked() || p->gameObject()->activeSelf() || p->transform()->position().y != kRestartParkHeight)
-        p->Park(kRestartParkHeight);
+  // Only the pieces the last run used are looked at, in the pool's order;
+  // moving a piece dirties every transform under it, so one already parked
+  // there is left alone.
+  for (TrackPiece* p : trackPieces->TakeOffSpot())
+    if (!p->OnParkingSpot()) p->Park(TrackPiece::kParkHeight);
   origin->SetPositionAndRotation(engine::kZero, engine::kIdentity);
   trackPieces->Initialize(0.0f);
   for (TrackPiece* p : activeTrackPieces) p->Restart();
@@ -381,6 +379,7 @@ void Track::SetMaterials(std::vector<engine::Material*> opaque, std::vector<engi
   TrackFadeMaterials = std::move(fading);
   opaqueByName_.clear();
   fadeByName_.clear();
+  for (auto& known : counterparts_) known.clear();
   for (engine::Material* m : TrackMaterials)
     if (m) opaqueByName_.emplace(m->name, m);
   for (engine::Material* m : TrackFadeMaterials)
@@ -388,6 +387,14 @@ void Track::SetMaterials(std::vector<engine::Material*> opaque, std::vector<engi
 }
 
 engine::Material* Track::Counterpart(const engine::Material& m, bool opaque) const {
+  auto& known = counterparts_[opaque ? 0 : 1];
+  if (auto it = known.find(&m); it != known.end()) return it->second;
+  engine::Material* found = CounterpartByName(m, opaque);
+  known.emplace(&m, found);
+  return found;
+}
+
+engine::Material* Track::CounterpartByName(const engine::Material& m, bool opaque) const {
   const auto& set = opaque ? opaqueByName_ : fadeByName_;
   if (auto it = set.find(m.name + kFadeSuffix); it != set.end()) return it->second;
   if (m.name.size() > kFadeSuffix.size() &&

@@ -126,6 +126,7 @@ class Track : public engine::Component {
 
  private:
   void EnsureSceneReferences();
+  engine::Material* CounterpartByName(const engine::Material& m, bool opaque) const;
   void DeactivatePiece(TrackPiece* piece);
 
   bool isRunningOnTutorialTrack_ = false;
@@ -136,4 +137,7 @@ class Track : public engine::Component {
   long cameraFrame_ = -1;
   std::unordered_map<std::string, engine::Material*> opaqueByName_;
   std::unordered_map<std::string, engine::Material*> fadeByName_;
+  // Answers of Counterpart by material, opaque ones first: a removed piece
+  // switches every renderer back, and a name look-up each built a string.
+  mutable std::unordered_map<const engine::Material*, engine::Material*> counterparts_[2];
 };

@@ -78,6 +78,15 @@ float PolylineLength(const std::vector<Vec3>& points) {
 
 TrackPiece::TrackPiece() { SetTicks(false, true); }
 
+// Every path that moves a piece or switches it on ends up here, so the
+// restart's list is complete: a piece is built wherever its loader put it,
+// laid (positioned, then activated) and deactivated.
+void TrackPiece::NoteOffSpot() { TrackPieceController::Instance().NoteOffSpot(this); }
+
+bool TrackPiece::OnParkingSpot() const {
+  return parked_ && !gameObject()->activeSelf() && transform()->position().y == kParkHeight;
+}
+
 Track& TrackPiece::track() const {
   if (!track_) track_ = Track::Instance();
   return *track_;
@@ -89,6 +98,7 @@ Track& TrackPiece::track() const {
 void TrackPiece::Create() {
   if (created_) return;
   created_ = true;
+  NoteOffSpot();
   engine::GameObject* go = gameObject();
   // Mirrors and placeholders hook themselves to TrackObjects, so they come
   // first: the collection below must see those TrackObjects.
@@ -187,7 +197,9 @@ bool TrackPiece::IsEnvironmentEndToStart() const {
 // Life cycle
 
 void TrackPiece::Activate() {
+  NoteOffSpot();
   parked_ = false;
+  deactivated_ = false;
   gameObject()->SetActive(true);
   handelRenders.resize(opaqueRendersDic.size());
   std::iota(handelRenders.begin(), handelRenders.end(), size_t{0});
@@ -203,6 +215,7 @@ void TrackPiece::Activate() {
 }
 
 void TrackPiece::Deactivate() {
+  NoteOffSpot();
   for (TrackObject* o : objects) o->Deactivate();
   for (CheckPoint* p : points) p->Reset();
   SetAllMaterials(false);
@@ -216,10 +229,13 @@ void TrackPiece::Deactivate() {
   StopAllCoroutines();
   gameObject()->SetActive(false);
   parked_ = true;
+  deactivated_ = true;
 }
 
 void TrackPiece::Restart() {
-  Deactivate();
+  // A second removal would only repeat the first, object by object, in the
+  // frame that is already the game over's.
+  if (!deactivated_) Deactivate();
   UseAlternaterGeneratedPath = false;
   PreviousTrackPiece = nullptr;
   NextTrackPiece = nullptr;
@@ -234,6 +250,10 @@ void TrackPiece::Park(float height) {
     gameObject()->SetActive(false);
   }
   parked_ = true;
+  if (OnParkingSpot())
+    TrackPieceController::Instance().NoteOnSpot(this);
+  else
+    NoteOffSpot();
 }
 
 // ---------------------------------------------------------------------------
@@ -252,6 +272,7 @@ void TrackPiece::LayTrackPiecePosition(TrackPiece* piece, bool alternate) {
   engine::Transform* exit = locations->back();
   Vec3 at = exit->position();
   float yaw = exit->eulerAngles().y;
+  piece->NoteOffSpot();
   engine::Transform* t = piece->transform();
   t->SetRotation(engine::kIdentity);
   t->SetPosition(at);

@@ -117,8 +117,12 @@ class TrackPiece : public engine::Component {
   // A piece counts as parked from its deactivation (or creation) until it is
   // activated again, wherever it lies.
   bool IsParked() const { return parked_; }
-  // Moves the piece to the parking height with the given height, keeping x and z.
+  // Moves the piece to the given height, keeping x and z.
   void Park(float height);
+  // Where a restart parks every piece; a piece built there is left alone.
+  static constexpr float kParkHeight = -1000.0f;
+  // Switched off, parked and at the parking height: a restart has nothing to do.
+  bool OnParkingSpot() const;
 
   // Laying.
   TrackPiece* AttachPiece(TrackPiece* newPiece, bool alternate);
@@ -156,8 +160,14 @@ class TrackPiece : public engine::Component {
                        const std::vector<engine::Transform*>* after, std::vector<engine::Vec3>& out) const;
   Track& track() const;
 
+  friend class TrackPieceController;
+  void NoteOffSpot();
+
   int currentSegment_ = 0;
+  int offSpotSlot_ = -1;  // in the chooser's list of pieces off the parking spot
+  int chunkList_ = -1;    // the chooser's list this variant is in
   bool parked_ = true;
+  bool deactivated_ = false;  // removed by Deactivate since it was last activated
   bool created_ = false;
   mutable Track* track_ = nullptr;
 };

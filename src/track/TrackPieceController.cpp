@@ -18,6 +18,7 @@ void TrackPieceController::AddToChunks(TrackPiece* newPiece) {
   auto at = std::find_if(list.begin(), list.end(),
                          [&](const TrackPiece* p) { return p->zMinimum >= newPiece->zMinimum; });
   list.insert(at, newPiece);
+  newPiece->chunkList_ = ToInt(newPiece->pieceType);
 }
 
 const std::vector<TrackPiece*>& TrackPieceController::Variants(PieceType type) const {
@@ -144,6 +145,45 @@ PieceType TrackPieceController::MoveForward(TrackPiece* previousPiece, float z, 
   PieceType straight = StraightOf(env->envType);
   if (straight == PieceType::ZMaxx) return GetRandomActive();
   return straight;
+}
+
+void TrackPieceController::NoteOffSpot(TrackPiece* piece) {
+  if (piece->offSpotSlot_ >= 0) return;
+  piece->offSpotSlot_ = static_cast<int>(offSpot_.size());
+  offSpot_.push_back(piece);
+}
+
+void TrackPieceController::NoteOnSpot(TrackPiece* piece) {
+  if (piece->offSpotSlot_ < 0) return;
+  size_t slot = static_cast<size_t>(piece->offSpotSlot_);
+  offSpot_[slot] = offSpot_.back();
+  offSpot_[slot]->offSpotSlot_ = static_cast<int>(slot);
+  offSpot_.pop_back();
+  piece->offSpotSlot_ = -1;
+}
+
+std::vector<TrackPiece*> TrackPieceController::TakeOffSpot() {
+  struct Keyed {
+    size_t list, index;
+    TrackPiece* piece;
+  };
+  std::vector<Keyed> keyed;
+  keyed.reserve(offSpot_.size());
+  for (TrackPiece* p : offSpot_) {
+    p->offSpotSlot_ = -1;
+    if (p->chunkList_ < 0) continue;
+    const auto& list = trackPieces[static_cast<size_t>(p->chunkList_)];
+    auto at = std::find(list.begin(), list.end(), p);
+    if (at == list.end()) continue;
+    keyed.push_back({static_cast<size_t>(p->chunkList_), static_cast<size_t>(at - list.begin()), p});
+  }
+  offSpot_.clear();
+  std::sort(keyed.begin(), keyed.end(),
+            [](const Keyed& a, const Keyed& b) { return a.list != b.list ? a.list < b.list : a.index < b.index; });
+  std::vector<TrackPiece*> out;
+  out.reserve(keyed.size());
+  for (const Keyed& k : keyed) out.push_back(k.piece);
+  return out;
 }
 
 bool TrackPieceController::IsFree(const TrackPiece* piece) const {

@@ -38,7 +38,18 @@ class TrackPieceController {
   // Not in use by the track and parked.
   bool IsFree(const TrackPiece* piece) const;
 
+  // Pieces that may have left the parking spot since the last restart (the
+  // pieces call these). A restart looks at these alone instead of touching
+  // all the variants, which costs cache misses by the hundred.
+  void NoteOffSpot(TrackPiece* piece);
+  void NoteOnSpot(TrackPiece* piece);
+  // Empties the list and returns it in the order of the pool (type, then the
+  // place in the type's list), so a restart parks in the order a walk of the
+  // pool would. Pieces outside the pool are left out, as such a walk would.
+  std::vector<TrackPiece*> TakeOffSpot();
+
  private:
   std::vector<TrackPiece*> free_;  // scratch of the variant choice
+  std::vector<TrackPiece*> offSpot_;
   std::vector<int> weights_;
 };

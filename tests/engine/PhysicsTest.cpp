@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -167,4 +168,44 @@ TEST_F(PhysicsFixture, DisabledControllerDoesNotMove) {
   cc->SetEnabled(false);
   cc->Move({0, 0, 10});
   EXPECT_EQ(runner->transform()->position().z, 0.0f);
+}
+
+TEST_F(PhysicsFixture, QueriesFindExactlyTheLiveCollidersThroughMovesAndSwitchesInSharedCells) {
+  // Boxes crowded into a few cells, each spanning several, switched off and
+  // on and moved in a shuffled order, often several times between queries:
+  // the grid's bookkeeping of who sits where must never lose one or keep a
+  // ghost of one.
+  std::mt19937 rng(11);
+  auto coord = [&rng](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng); };
+  std::vector<GameObject*> boxes;
+  for (int i = 0; i < 40; ++i)
+    boxes.push_back(Box("b" + std::to_string(i), {coord(0, 48), coord(0, 16), coord(0, 48)},
+                        {coord(1, 20), coord(1, 20), coord(1, 20)}, i % 2 == 0));
+  const Bounds probes[] = {Bounds::FromMinMax(Vec3(-10.0f), Vec3(70.0f)),
+                           Bounds::FromMinMax(Vec3(0.0f), Vec3(16.0f)),
+                           Bounds::FromMinMax(Vec3(20.0f, 0.0f, 30.0f), Vec3(40.0f, 10.0f, 50.0f))};
+  for (int step = 0; step < 400; ++step) {
+    GameObject* go = boxes[std::uniform_int_distribution<size_t>(0, boxes.size() - 1)(rng)];
+    switch (step % 3) {
+      case 0: go->SetActive(!go->activeSelf()); break;
+      case 1: go->transform()->SetPosition({coord(0, 48), coord(0, 16), coord(0, 48)}); break;
+      case 2: go->GetComponent<BoxCollider>()->SetEnabled(!go->GetComponent<BoxCollider>()->enabled()); break;
+    }
+    if (step % 4 != 3) continue;
+    for (const Bounds& probe : probes) {
+      std::vector<Collider*> found;
+      e.physics().QueryBounds(probe, found, QueryTriggers::Collide);
+      std::vector<Collider*> expected;
+      for (GameObject* b : boxes) {
+        auto* c = b->GetComponent<BoxCollider>();
+        if (c->isActiveAndEnabled() && c->bounds().Intersects(probe)) expected.push_back(c);
+      }
+      std::sort(found.begin(), found.end());
+      std::sort(expected.begin(), expected.end());
+      ASSERT_EQ(found, expected) << "after step " << step;
+    }
+  }
+  for (GameObject* b : boxes) e.scene().Destroy(b);
+  e.Frame(1.0 / 60.0);
+  EXPECT_EQ(e.physics().ColliderCount(), 0u);
 }

@@ -1,8 +1,10 @@
 #include "engine/Engine.h"
+#include "engine/Pool.h"
 #include "TestEngine.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -209,4 +211,52 @@ TEST(MathHelpers, RoundingAndSmoothStep) {
   EXPECT_FLOAT_EQ(SmoothStep(10.0f, 20.0f, 0.5f), 15.0f);
   EXPECT_FLOAT_EQ(SmoothStep(10.0f, 20.0f, 2.0f), 20.0f);
   EXPECT_NEAR(SmoothStep(0.0f, 1.0f, 0.25f), 0.15625f, 1e-6f);
+}
+
+TEST_F(SceneFixture, SwitchingOffReachesEveryComponentOfWideAndCrowdedObjects) {
+  // Objects with many children and many components take another path
+  // through the activation change than small ones; both must reach everything.
+  struct Shape {
+    int width, each;
+  };
+  for (const Shape shape : {Shape{3, 2}, Shape{16, 8}, Shape{17, 9}, Shape{40, 20}}) {
+    const int width = shape.width;
+    const long each = shape.each;
+    GameObject* parent = e.scene().CreateObject("parent");
+    for (int i = 0; i < width; ++i) {
+      GameObject* child = e.scene().CreateObject("c", parent->transform());
+      for (int k = 0; k < each; ++k) child->AddComponent<Probe>("p");
+    }
+    log.clear();
+    parent->SetActive(false);
+    EXPECT_EQ(std::count(log.begin(), log.end(), "p:OnDisable"), width * each) << width;
+    for (Transform* c : parent->transform()->children()) EXPECT_FALSE(c->gameObject()->activeInHierarchy()) << width;
+    log.clear();
+    parent->SetActive(true);
+    EXPECT_EQ(std::count(log.begin(), log.end(), "p:OnEnable"), width * each) << width;
+    e.scene().Destroy(parent);
+    e.Frame(1.0 / 60.0);
+  }
+}
+
+TEST_F(SceneFixture, PoolRefusesStrangersAndSecondReturnsAndHandsBackTheLastReturnedFirst) {
+  Pool* pool = e.pools().CreatePool("probe", nullptr);
+  pool->Prewarm(2);
+  GameObject* stranger = e.scene().CreateObject("stranger");
+  GameObject* a = pool->Spawn();
+  GameObject* b = pool->Spawn();
+  EXPECT_NE(a, b);
+  EXPECT_FALSE(pool->Despawn(stranger));
+  EXPECT_TRUE(pool->Despawn(a));
+  EXPECT_FALSE(pool->Despawn(a));
+  EXPECT_TRUE(pool->Despawn(b));
+  EXPECT_EQ(pool->freeCount(), 2);
+  EXPECT_EQ(pool->Spawn(), b);
+  EXPECT_EQ(pool->Spawn(), a);
+  GameObject* made = pool->Spawn();
+  EXPECT_EQ(pool->totalCount(), 3);
+  EXPECT_TRUE(pool->Owns(made));
+  EXPECT_FALSE(pool->Owns(stranger));
+  EXPECT_TRUE(pool->Despawn(made));
+  EXPECT_FALSE(pool->Despawn(made));
 }

@@ -79,6 +79,95 @@ TEST(TrackRestart, ParksEverythingAndLeavesTheQueueToTheOpening) {
   EXPECT_TRUE(track.QueueList.empty());  // the segment's slope was consumed
 }
 
+TEST(TrackRestart, ParksEveryPieceWhicheverWayItLeftTheSpot) {
+  // A restart looks only at the pieces noted as having left the parking
+  // spot; each way of leaving it must be noted, or the piece stays where it is.
+  struct Case {
+    const char* how;
+    void (*leave)(TrackWorld&, TrackPiece* root, TrackPiece* piece);
+  };
+  const Case cases[] = {
+      {"laid and still in use", [](TrackWorld& w, TrackPiece*, TrackPiece* p) { w.MakeRoot(p); }},
+      {"laid, then recycled", [](TrackWorld&, TrackPiece*, TrackPiece* p) {
+         p->transform()->SetLocalPositionAndRotation(Vec3(0.0f, 0.0f, 500.0f), engine::kIdentity);
+         p->Activate();
+         p->Deactivate();
+       }},
+      {"placed after another piece, not switched on",
+       [](TrackWorld&, TrackPiece* root, TrackPiece* p) { root->LayTrackPiecePosition(p, false); }},
+      {"parked at another height", [](TrackWorld&, TrackPiece*, TrackPiece* p) { p->Park(-500.0f); }},
+  };
+  for (const Case& c : cases) {
+    TrackWorld world;
+    TrackPiece* root = world.BarePiece(PieceType::ZForestStaight, 40.0f, "root");
+    TrackPiece* piece = world.BarePiece(PieceType::ZForestStaight, 40.0f, "piece");
+    Track& track = world.track();
+    track.Restart();
+    world.MakeRoot(root);
+    c.leave(world, root, piece);
+    track.Restart();
+    for (TrackPiece* p : {root, piece}) {
+      float y = p->transform()->position().y;
+      // A piece still in use is deactivated by the restart after the parking, which drops it further.
+      EXPECT_TRUE(y == TrackPiece::kParkHeight || y == TrackPiece::kParkHeight - 2000.0f) << c.how << ": " << y;
+      EXPECT_TRUE(p->IsParked()) << c.how;
+      EXPECT_FALSE(p->gameObject()->activeSelf()) << c.how;
+    }
+  }
+}
+
+TEST(TrackRestart, RemovesEachPieceInUseOnceWhetherOrNotTheGameOverRemovedItFirst) {
+  for (bool removedFirst : {true, false}) {
+    TrackWorld world;
+    engine::GameObject* go = world.engine().scene().CreateObject("root", world.track().piecesParent());
+    go->SetActive(false);
+    engine::GameObject* thing = world.engine().scene().CreateObject("thing", go->transform());
+    int removals = 0;
+    engine::Subscription counting = TrackObject::For(thing)->OnDeactivate.Add([&removals] { ++removals; });
+    auto* root = go->AddComponent<TrackPiece>();
+    root->pieceType = PieceType::ZForestStaight;
+    root->Create();
+    root->Park(TrackPiece::kParkHeight);
+    world.track().Restart();
+    world.MakeRoot(root);
+    if (removedFirst) world.track().DeactivateTrackPieces();
+    world.track().Restart();
+    EXPECT_EQ(removals, 1) << (removedFirst ? "removed at the game over" : "only laid");
+    EXPECT_TRUE(root->IsParked());
+  }
+}
+
+TEST(TrackRestart, ParksInThePoolsOrderWhateverOrderThePiecesLeftIn) {
+  // Parking switches pieces off, and the order colliders leave the
+  // collision world in is the order later queries meet the rest in.
+  TrackWorld world;
+  TrackPiece* a = world.BarePiece(PieceType::ZForestStaight, 40.0f, "a");
+  TrackPiece* b = world.BarePiece(PieceType::ZForestStaight, 40.0f, "b");
+  TrackPiece* slope = world.BarePiece(PieceType::ZForestSlope, 40.0f, "slope");
+  TrackPiece* intro = world.BarePiece(PieceType::ZForesetFlatIntro, 40.0f, "intro");
+  world.track().Restart();
+  for (TrackPiece* p : {slope, b, intro, a}) p->Park(-500.0f);
+  std::vector<TrackPiece*> expected;
+  for (const auto& list : world.chooser().trackPieces)
+    for (TrackPiece* p : list) expected.push_back(p);
+  EXPECT_EQ(world.chooser().TakeOffSpot(), expected);
+  EXPECT_TRUE(world.chooser().TakeOffSpot().empty());
+}
+
+TEST(TrackMaterials, CounterpartsFollowTheLatestSets) {
+  TrackWorld world;
+  engine::MaterialLibrary& lib = world.engine().materials();
+  engine::Material* stone = lib.Get("testStone");
+  engine::Material* stoneFade = lib.Get("testStone_fadeout");
+  Track& track = world.track();
+  track.SetMaterials({stone}, {stoneFade});
+  EXPECT_EQ(track.Counterpart(*stone, false), stoneFade);
+  EXPECT_EQ(track.Counterpart(*stoneFade, true), stone);
+  track.SetMaterials({stone}, {});
+  EXPECT_EQ(track.Counterpart(*stone, false), nullptr);
+  EXPECT_EQ(track.Counterpart(*stoneFade, true), stone);
+}
+
 TEST(TrackRecycling, ExactlyCleanUpDistanceBehindStays) {
   TrackWorld world;
   TrackPiece* exact = world.BarePiece(PieceType::ZForestStaight, 40.0f, "exact");

@@ -8,12 +8,15 @@
 #include "engine/Math.h"
 #include "engine/physics/Geometry.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <vector>
 
 namespace engine {
 
 class Physics;
 class Rigidbody;
+struct GridCell;
 
 enum class ColliderShape { Box, Sphere, Capsule };
 
@@ -57,7 +60,16 @@ class Collider : public Component {
     bool huge = false;
   };
   GridSpan gridSpan;
+  // Where this collider sits in each cell of its span (span order), so
+  // leaving the grid needs neither a cell look-up nor a search of the cell.
+  struct GridSlot {
+    GridCell* cell;
+    uint64_t key;
+    uint32_t index;
+  };
+  std::vector<GridSlot> gridSlots;
   bool inMovedList = false;
+  size_t movedIndex = 0;  // its slot in the world's moved list while inMovedList
   uint32_t queryStamp = 0;
   uint32_t id = 0;
   int allIndex = -1;  // slot in the world's list, for O(1) removal

@@ -63,7 +63,9 @@ void Physics::Unregister(Collider* c) {
   c->allIndex = -1;
   if (c->registeredMoving) std::erase(moving_, c);
   c->registeredMoving = false;
-  if (c->inMovedList) std::erase(moved_, c);
+  // A hole instead of an erase: a piece moved and then switched off would
+  // otherwise shift the list once for each of its colliders.
+  if (c->inMovedList) moved_[c->movedIndex] = nullptr;
   c->inMovedList = false;
   Remove(c);
   // Exits first, so a handler that re-enables the collider sees a clean state.
@@ -77,11 +79,13 @@ void Physics::Unregister(Collider* c) {
 void Physics::MarkMoved(Collider* c) {
   if (c->inMovedList) return;
   c->inMovedList = true;
+  c->movedIndex = moved_.size();
   moved_.push_back(c);
 }
 
 void Physics::FlushMoved() {
   for (Collider* c : moved_) {
+    if (!c) continue;
     c->inMovedList = false;
     Remove(c);
     c->RefreshGeometry();
@@ -104,9 +108,15 @@ void Physics::Insert(Collider* c) {
     s.huge = true;
     huge_.push_back(c);
   } else {
+    c->gridSlots.clear();
     for (int x = s.x0; x <= s.x1; ++x)
       for (int y = s.y0; y <= s.y1; ++y)
-        for (int z = s.z0; z <= s.z1; ++z) grid_[CellKey(x, y, z)].items.push_back(c);
+        for (int z = s.z0; z <= s.z1; ++z) {
+          Key key = CellKey(x, y, z);
+          Cell& cell = grid_[key];
+          c->gridSlots.push_back({&cell, key, static_cast<uint32_t>(cell.items.size())});
+          cell.items.push_back({c, static_cast<uint32_t>(c->gridSlots.size() - 1)});
+        }
   }
   c->gridSpan = s;
 }
@@ -116,19 +126,18 @@ void Physics::Remove(Collider* c) {
   if (s.huge) {
     std::erase(huge_, c);
   } else {
-    for (int x = s.x0; x <= s.x1; ++x)
-      for (int y = s.y0; y <= s.y1; ++y)
-        for (int z = s.z0; z <= s.z1; ++z) {
-          auto it = grid_.find(CellKey(x, y, z));
-          if (it == grid_.end()) continue;
-          auto& items = it->second.items;
-          auto pos = std::find(items.begin(), items.end(), c);
-          if (pos != items.end()) {
-            *pos = items.back();
-            items.pop_back();
-          }
-          if (items.empty()) grid_.erase(it);
-        }
+    // The last item of the cell takes the leaver's place: the order a query
+    // meets a cell's colliders in (and so which of two equally near hits a
+    // ray reports) depends on it.
+    for (const Collider::GridSlot& g : c->gridSlots) {
+      auto& items = g.cell->items;
+      GridCell::Item last = items.back();
+      items[g.index] = last;
+      last.collider->gridSlots[last.slot].index = g.index;
+      items.pop_back();
+      if (items.empty()) emptied_.push_back(g.key);
+    }
+    c->gridSlots.clear();
   }
   s = Collider::GridSpan{};
 }
@@ -154,7 +163,7 @@ void Physics::ForEachCandidate(const Bounds& box, Fn&& fn) {
         auto it = grid_.find(CellKey(x, y, z));
         if (it == grid_.end()) continue;
         // Copy-free: visit() never changes the grid.
-        for (Collider* c : it->second.items) visit(c);
+        for (const GridCell::Item& item : it->second.items) visit(item.collider);
       }
   for (Collider* c : huge_) visit(c);
 }
@@ -187,7 +196,21 @@ bool Physics::CheckCapsule(const Vec3& a, const Vec3& b, float radius, int layer
   return false;
 }
 
+void Physics::DropEmptiedCells() {
+  // A removed track piece empties its cells by the hundred, and the next
+  // run lays pieces in the same cells again: emptied cells are kept a little
+  // while (a few each step) instead of freed and made again at once.
+  size_t n = std::min(emptied_.size(), kCellsDroppedPerStep);
+  for (size_t i = 0; i < n; ++i) {
+    Key key = emptied_.back();
+    emptied_.pop_back();
+    auto it = grid_.find(key);
+    if (it != grid_.end() && it->second.items.empty()) grid_.erase(it);
+  }
+}
+
 void Physics::Step() {
+  DropEmptiedCells();
   FlushMoved();
   scratch_.clear();
   // Copy: a collider may move while we look (nothing here moves one, but stay safe).

@@ -18,6 +18,16 @@ class Transform;
 
 enum class QueryTriggers { Collide, Ignore };
 
+// One cell of the broad phase: its colliders, each with the number of this
+// cell in that collider's own list of cells.
+struct GridCell {
+  struct Item {
+    Collider* collider;
+    uint32_t slot;
+  };
+  std::vector<Item> items;
+};
+
 struct RaycastHit {
   Collider* collider = nullptr;
   Vec3 point{0.0f};
@@ -63,14 +73,14 @@ class Physics {
   static bool Overlap(const Collider* a, const Collider* b);
 
  private:
-  struct Cell {
-    std::vector<Collider*> items;
-  };
+  using Cell = GridCell;
   using Key = uint64_t;
   static Key CellKey(int x, int y, int z);
   static int CellCoord(float v);
 
   void FlushMoved();
+  void DropEmptiedCells();
+  static constexpr size_t kCellsDroppedPerStep = 64;
   void Insert(Collider* c);
   void Remove(Collider* c);
   void RaiseEnter(Collider* a, Collider* b);
@@ -84,6 +94,7 @@ class Physics {
   std::vector<Collider*> huge_;
   std::vector<Collider*> moved_;
   std::unordered_map<Key, Cell> grid_;
+  std::vector<Key> emptied_;  // cells that became empty, freed a few a step
   // Trigger contacts, each pair ordered by collider id.
   std::vector<std::pair<Collider*, Collider*>> contacts_;
   std::vector<std::pair<Collider*, Collider*>> scratch_;
