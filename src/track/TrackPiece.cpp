@@ -220,7 +220,6 @@ void TrackPiece::Deactivate() {
   for (CheckPoint* p : points) p->Reset();
   SetAllMaterials(false);
   handelRenders.clear();
-  transform()->Translate(Vec3(0.0f, -kDeactivateDrop, 0.0f), true);
   SetEnabled(false);
   // A laying routine that outlived its piece would switch objects on in a
   // parked piece (and take pool objects nobody returns), so the piece's
@@ -228,6 +227,9 @@ void TrackPiece::Deactivate() {
   // parked piece out of the collision world and the renderer.
   StopAllCoroutines();
   gameObject()->SetActive(false);
+  // Dropped once switched off: moved while on, every collider of the piece
+  // would first be queued as moved in the collision world it then leaves.
+  transform()->Translate(Vec3(0.0f, -kDeactivateDrop, 0.0f), true);
   parked_ = true;
   deactivated_ = true;
 }
