@@ -222,8 +222,9 @@ void Physics::Step() {
       if (o == m || !Usable(o)) return;
       if (!m->isTrigger() && !o->isTrigger()) return;
       if (!LayersCollide(m->gameObject()->layer(), o->gameObject()->layer())) return;
-      if (rbM && o->attachedRigidbody() == rbM) return;  // parts of one body
+      // The shapes first: finding the other's body asks every object above it.
       if (!Overlap(m, o)) return;
+      if (rbM && o->attachedRigidbody() == rbM) return;  // parts of one body
       scratch_.push_back(MakePair(m, o));
     });
   }
