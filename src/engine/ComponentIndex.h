@@ -5,17 +5,17 @@
 // frame of things a scene may not have.
 #pragma once
 
+#include "engine/Component.h"
 #include "engine/TypeSlot.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
 #include <typeinfo>
 #include <unordered_map>
 #include <vector>
 
 namespace engine {
-
-class Component;
 
 class ComponentIndex {
  public:
@@ -47,7 +47,27 @@ class ComponentIndex {
     return nullptr;
   }
 
+  // c as a T, or null: dynamic_cast's answer, learnt once per concrete
+  // type. A dynamic_cast compares type names on its way, and components are
+  // asked for by type many times a frame.
+  template <typename T>
+  T* As(Component* c) {
+    if constexpr (!std::is_base_of_v<Component, T>) {
+      return dynamic_cast<T*>(c);
+    } else {
+      if (c->indexBucket_ < 0) return dynamic_cast<T*>(c);
+      const std::size_t slot = TypeSlot<T>();
+      if (slot >= isA_.size()) isA_.resize(slot + 1);
+      std::vector<int8_t>& known = isA_[slot];
+      const auto b = static_cast<std::size_t>(c->indexBucket_);
+      if (b >= known.size()) known.resize(buckets_.size(), kUnknown);
+      if (known[b] == kUnknown) known[b] = dynamic_cast<T*>(c) ? 1 : 0;
+      return known[b] == 1 ? static_cast<T*>(c) : nullptr;
+    }
+  }
+
  private:
+  static constexpr int8_t kUnknown = -1;
   struct Bucket {
     std::vector<Component*> items;
   };
@@ -60,6 +80,7 @@ class ComponentIndex {
   std::unordered_map<const std::type_info*, uint32_t> bucketOf_;
   std::vector<Bucket> buckets_;
   std::vector<Query> queries_;  // by TypeSlot<T>()
+  std::vector<std::vector<int8_t>> isA_;  // by TypeSlot<T>(), then bucket: 1 a T, 0 not, kUnknown
 };
 
 }  // namespace engine

@@ -37,7 +37,8 @@ class StackCopy {
 
 }  // namespace
 
-GameObject::GameObject(Scene& scene, std::string name) : scene_(scene), name_(std::move(name)), transform_(this) {}
+GameObject::GameObject(Scene& scene, std::string name)
+    : scene_(scene), index_(scene.componentIndex()), name_(std::move(name)), transform_(this) {}
 
 GameObject::~GameObject() = default;
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "engine/Component.h"
+#include "engine/ComponentIndex.h"
 #include "engine/Transform.h"
 
 #include <memory>
@@ -49,14 +50,14 @@ class GameObject {
   T* GetComponent() const {
     for (const auto& c : components_)
       if (!c->destroyed_)
-        if (T* t = dynamic_cast<T*>(c.get())) return t;
+        if (T* t = index_.As<T>(c.get())) return t;
     return nullptr;
   }
   template <typename T>
   void GetComponents(std::vector<T*>& out) const {
     for (const auto& c : components_)
       if (!c->destroyed_)
-        if (T* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+        if (T* t = index_.As<T>(c.get())) out.push_back(t);
   }
   // This object first, then its descendants depth first.
   template <typename T>
@@ -107,6 +108,7 @@ class GameObject {
   void DeliverActivation(Component* c);
 
   Scene& scene_;
+  ComponentIndex& index_;  // the scene's, for the look-ups by type
   std::string name_;
   std::string tag_ = "Untagged";
   int layer_ = 0;

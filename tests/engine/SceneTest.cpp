@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 using namespace engine;
@@ -143,6 +144,50 @@ TEST_F(SceneFixture, SingleInstanceLookupsFollowTheScene) {
   EXPECT_EQ(e.scene().FindObjectOfType<Probe>(true), nullptr);
   EXPECT_EQ(c->GetComponent<Probe>(), nullptr);
   EXPECT_EQ(e.FindCached<Bystander>(), bystander);
+}
+
+// A component's type answers are learnt once per concrete type; they must
+// stay dynamic_cast's answers, pointer adjustment included, for bases,
+// exact types, interfaces outside the component tree and misses.
+class Listens {
+ public:
+  virtual ~Listens() = default;
+  int heard = 0;
+};
+class ListeningProbe : public Listens, public Probe {
+ public:
+  ListeningProbe() : Probe("listening") {}
+};
+
+TEST_F(SceneFixture, ComponentsByTypeAnswerAsADynamicCastWould) {
+  std::vector<GameObject*> objects;
+  for (int i = 0; i < 2; ++i) {  // the second object is answered from what the first taught
+    GameObject* go = e.scene().CreateObject("o" + std::to_string(i));
+    go->AddComponent<Bystander>();
+    go->AddComponent<ListeningProbe>();
+    go->AddComponent<ProbeChild>();
+    objects.push_back(go);
+  }
+  for (GameObject* go : objects) {
+    const auto& comps = go->components();
+    auto first = [&](auto* sample) {
+      using T = std::remove_pointer_t<decltype(sample)>;
+      for (const auto& c : comps)
+        if (T* t = dynamic_cast<T*>(c.get())) return t;
+      return static_cast<T*>(nullptr);
+    };
+    EXPECT_EQ(go->GetComponent<Probe>(), first(static_cast<Probe*>(nullptr)));
+    EXPECT_EQ(go->GetComponent<Probe>(), static_cast<Probe*>(static_cast<ListeningProbe*>(comps[1].get())));
+    EXPECT_EQ(go->GetComponent<ListeningProbe>(), first(static_cast<ListeningProbe*>(nullptr)));
+    EXPECT_EQ(go->GetComponent<Listens>(), first(static_cast<Listens*>(nullptr)));
+    EXPECT_EQ(go->GetComponent<ProbeChild>(), first(static_cast<ProbeChild*>(nullptr)));
+    EXPECT_EQ(go->GetComponent<Component>(), comps[0].get());
+    EXPECT_EQ(go->GetComponent<Unused>(), nullptr);
+    std::vector<Probe*> probes;
+    go->GetComponents(probes);
+    ASSERT_EQ(probes.size(), 2u);
+    EXPECT_EQ(probes[1], static_cast<Probe*>(static_cast<ProbeChild*>(comps[2].get())));
+  }
 }
 
 TEST(Layers, UnknownNameGivesMinusOne) {
