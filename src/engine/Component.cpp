@@ -42,6 +42,7 @@ RoutineId Component::StartCoroutine(Routine routine) {
                  (gameObject_ ? gameObject_->name() : std::string("?")) + "' is inactive!");
     return 0;
   }
+  startedRoutine_ = true;
   return engine().scheduler().Start(this, std::move(routine));
 }
 

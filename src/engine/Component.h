@@ -83,6 +83,10 @@ class Component {
   bool startQueued_ = false;  // in the scene's Start queue (saves searching it)
   bool enableDelivered_ = false;  // OnEnable was called and OnDisable not yet
   bool destroyed_ = false;
+  // Set once it starts a routine: switching an object off stops its
+  // components' routines, and asking the scheduler for each component of a
+  // whole track piece that never started one cost a look-up apiece.
+  bool startedRoutine_ = false;
   bool ticksUpdate_ = true;
   bool ticksLateUpdate_ = true;
   int liveIndex_ = -1;  // slot in the scene's live list

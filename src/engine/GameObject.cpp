@@ -101,7 +101,7 @@ void GameObject::UpdateActiveInHierarchy() {
         scene_.Unlive(c);
         c->OnDisable();
       }
-      engine().scheduler().StopAll(c);
+      if (c->startedRoutine_) engine().scheduler().StopAll(c);
     }
     if (activeInHierarchy_ != now) return;  // a hook flipped us back; that call finished the job
   }
