@@ -100,11 +100,11 @@ int Run(int argc, char** argv) {
     windowed = false;
   }
 
-  // Not destroyed: see FinishSession.
-  auto* game = new app::GameApp(options);
-  if (!game->Init()) return 1;
-  int rc = Play(*game, options, windowed);
-  game->FinishSession();
+  app::GameApp game(options);
+  if (!game.Init()) return 1;
+  int rc = Play(game, options, windowed);
+  // The game is never destroyed: see FinishSession.
+  game.FinishSession();
   std::fflush(nullptr);
   std::_Exit(rc);
 }

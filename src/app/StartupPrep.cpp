@@ -2,13 +2,12 @@
 
 #include "common/Strings.h"
 #include "engine/Engine.h"
+#include "engine/WorkerThreads.h"
 #include "engine/ui/Font.h"
 #include "engine/ui/Template.h"
 #include "profile/PlayerInfo.h"
-#include "track/PieceLibrary.h"
-
-#include "engine/WorkerThreads.h"
 #include "progression/HttpFormPost.h"
+#include "track/PieceLibrary.h"
 
 #include <set>
 #include <thread>
@@ -24,7 +23,8 @@ struct LibraryInit {
 }  // namespace
 
 void BeginPreparing(engine::Engine& engine) {
-  // The daily word's first post sets up the HTTP library in its first frame.
+  // Set up here, beside the scene's building, or the daily word's first
+  // post would do it in the first frame.
   if (engine::WorkerThreadsAllowed())
     engine.Service<LibraryInit>().thread = std::thread(&dailyword::HttpFormPost::InitLibrary);
   else

@@ -4,25 +4,24 @@
 #include "engine/Scene.h"
 #include "engine/physics/Collider.h"
 
-#include <algorithm>
-#include <iterator>
-
 namespace engine {
 namespace {
 
-// A copy of a short list that stays on the stack: switching a laid track
-// piece off visits thousands of objects, and a heap copy for each added up.
+// A copy of a short list of pointers that stays on the stack: switching a
+// laid track piece off visits thousands of objects, and a heap copy for each
+// added up. Owning pointers are copied as plain ones.
 template <typename T>
 class StackCopy {
  public:
-  explicit StackCopy(const std::vector<T*>& from) : size_(from.size()) {
+  template <typename List>
+  explicit StackCopy(const List& from) : size_(from.size()) {
+    data_ = inline_;
     if (size_ > kInline) {
-      heap_.assign(from.begin(), from.end());
+      heap_.resize(size_);
       data_ = heap_.data();
-    } else {
-      std::copy(from.begin(), from.end(), inline_);
-      data_ = inline_;
     }
+    size_t i = 0;
+    for (const auto& p : from) data_[i++] = &*p;
   }
   T* const* begin() const { return data_; }
   T* const* end() const { return data_ + size_; }
@@ -82,17 +81,8 @@ void GameObject::UpdateActiveInHierarchy() {
   if (now == activeInHierarchy_) return;
   activeInHierarchy_ = now;
   // Copies: hooks may add components or children while we walk.
-  Component* few[8];
-  std::vector<Component*> many;
-  Component** comps = few;
-  if (components_.size() > std::size(few)) {
-    many.resize(components_.size());
-    comps = many.data();
-  }
-  const size_t count = components_.size();
-  for (size_t i = 0; i < count; ++i) comps[i] = components_[i].get();
-  for (size_t i = 0; i < count; ++i) {
-    Component* c = comps[i];
+  StackCopy<Component> comps(components_);
+  for (Component* c : comps) {
     if (now) {
       DeliverActivation(c);
     } else {

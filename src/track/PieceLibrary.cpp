@@ -29,7 +29,6 @@
 
 namespace {
 
-
 engine::GameObject* ChildNamed(engine::GameObject* go, const std::string& name) {
   for (engine::Transform* t : go->transform()->children())
     if (t->gameObject()->name() == name) return t->gameObject();
