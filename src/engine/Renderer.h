@@ -3,6 +3,7 @@
 #pragma once
 
 #include "engine/Component.h"
+#include "engine/IndexedList.h"
 #include "engine/Math.h"
 
 #include <map>
@@ -157,11 +158,11 @@ class PresentationRegistry {
   const std::vector<Renderer*>& renderers() const { return renderers_; }
   const std::vector<ParticleSystem*>& particles() const { return particles_; }
   const std::vector<Camera*>& cameras() const { return cameras_; }
-  void Add(Renderer* r) { Insert(renderers_, r, r->registryIndex_); }
-  void Remove(Renderer* r) { Erase(renderers_, r->registryIndex_, [](Renderer* x) -> int& { return x->registryIndex_; }); }
-  void Add(ParticleSystem* p) { Insert(particles_, p, p->registryIndex_); }
+  void Add(Renderer* r) { IndexedInsert(renderers_, r, r->registryIndex_); }
+  void Remove(Renderer* r) { IndexedErase(renderers_, r->registryIndex_, [](Renderer* x) -> int& { return x->registryIndex_; }); }
+  void Add(ParticleSystem* p) { IndexedInsert(particles_, p, p->registryIndex_); }
   void Remove(ParticleSystem* p) {
-    Erase(particles_, p->registryIndex_, [](ParticleSystem* x) -> int& { return x->registryIndex_; });
+    IndexedErase(particles_, p->registryIndex_, [](ParticleSystem* x) -> int& { return x->registryIndex_; });
   }
   void Add(Camera* c);
   void Remove(Camera* c);
@@ -169,24 +170,6 @@ class PresentationRegistry {
   Camera* MainCamera() const;
 
  private:
-  template <typename T>
-  static void Insert(std::vector<T*>& list, T* item, int& index) {
-    if (index >= 0) return;
-    index = static_cast<int>(list.size());
-    list.push_back(item);
-  }
-  // Swap-remove: the last entry takes the hole and learns its new index.
-  template <typename T, typename IndexOf>
-  static void Erase(std::vector<T*>& list, int& index, IndexOf indexOf) {
-    if (index < 0) return;
-    size_t i = static_cast<size_t>(index);
-    index = -1;
-    if (i + 1 != list.size()) {
-      list[i] = list.back();
-      indexOf(list[i]) = static_cast<int>(i);
-    }
-    list.pop_back();
-  }
   std::vector<Renderer*> renderers_;
   std::vector<ParticleSystem*> particles_;
   std::vector<Camera*> cameras_;

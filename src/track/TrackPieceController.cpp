@@ -2,6 +2,7 @@
 
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
+#include "engine/IndexedList.h"
 #include "engine/Log.h"
 #include "track/Track.h"
 #include "track/TrackDatas.h"
@@ -147,19 +148,10 @@ PieceType TrackPieceController::MoveForward(TrackPiece* previousPiece, float z, 
   return straight;
 }
 
-void TrackPieceController::NoteOffSpot(TrackPiece* piece) {
-  if (piece->offSpotSlot_ >= 0) return;
-  piece->offSpotSlot_ = static_cast<int>(offSpot_.size());
-  offSpot_.push_back(piece);
-}
+void TrackPieceController::NoteOffSpot(TrackPiece* piece) { engine::IndexedInsert(offSpot_, piece, piece->offSpotSlot_); }
 
 void TrackPieceController::NoteOnSpot(TrackPiece* piece) {
-  if (piece->offSpotSlot_ < 0) return;
-  size_t slot = static_cast<size_t>(piece->offSpotSlot_);
-  offSpot_[slot] = offSpot_.back();
-  offSpot_[slot]->offSpotSlot_ = static_cast<int>(slot);
-  offSpot_.pop_back();
-  piece->offSpotSlot_ = -1;
+  engine::IndexedErase(offSpot_, piece->offSpotSlot_, [](TrackPiece* p) -> int& { return p->offSpotSlot_; });
 }
 
 std::vector<TrackPiece*> TrackPieceController::TakeOffSpot() {

@@ -2,6 +2,7 @@
 
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
+#include "engine/IndexedList.h"
 #include "engine/physics/Collider.h"
 
 #include <algorithm>
@@ -45,8 +46,7 @@ int Physics::CellCoord(float v) {
 void Physics::Register(Collider* c) {
   if (c->allIndex >= 0) return;
   if (c->id == 0) c->id = nextId_++;
-  c->allIndex = static_cast<int>(all_.size());
-  all_.push_back(c);
+  IndexedInsert(all_, c, c->allIndex);
   c->registeredMoving = c->IsMoving();
   if (c->registeredMoving) moving_.push_back(c);
   c->RefreshGeometry();
@@ -56,11 +56,7 @@ void Physics::Register(Collider* c) {
 void Physics::Unregister(Collider* c) {
   if (c->allIndex < 0) return;
   // Swap-remove: track pieces enable and disable hundreds of colliders at once.
-  size_t idx = static_cast<size_t>(c->allIndex);
-  all_[idx] = all_.back();
-  all_[idx]->allIndex = static_cast<int>(idx);
-  all_.pop_back();
-  c->allIndex = -1;
+  IndexedErase(all_, c->allIndex, [](Collider* x) -> int& { return x->allIndex; });
   if (c->registeredMoving) std::erase(moving_, c);
   c->registeredMoving = false;
   // A hole instead of an erase: a piece moved and then switched off would
