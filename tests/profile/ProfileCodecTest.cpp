@@ -70,6 +70,23 @@ ProfileState DecodeOk(const Bytes& payload) {
   return d.state;
 }
 
+// A saved profile's value table as raw rows, by name.
+std::map<std::string, std::string> SavedValues(const Bytes& saved) {
+  Torvi::Common::ByteReader r(saved);
+  EXPECT_EQ(r.ReadInt32(), 1);
+  auto values = Torvi::Common::FileUtil::ReadStringStringDictionary(r);
+  EXPECT_TRUE(values);
+  if (!values) return {};
+  return {values->begin(), values->end()};
+}
+
+// Loaded and saved once more, a save comes out the same: nothing doubled or dropped.
+void ExpectASecondRoundChangesNothing(const Bytes& saved) {
+  Decoded again = ProfileCodec::Decode(saved, kNow);
+  ASSERT_EQ(again.status, Decoded::Status::Ok);
+  EXPECT_EQ(ProfileCodec::Encode(again.state), saved);
+}
+
 }  // namespace
 
 TEST(ProfileCodec, GoldenBytesOfASmallProfile) {
@@ -443,16 +460,8 @@ TEST(ProfileCodec, ANewerBuildsEntryInEveryListSurvivesALoadAndASave) {
     ASSERT_EQ(d.status, Decoded::Status::Ok) << d.problem;
     EXPECT_TRUE(c.readsKnown(d.state));
     Bytes saved = ProfileCodec::Encode(d.state);
-    Torvi::Common::ByteReader r(saved);
-    ASSERT_EQ(r.ReadInt32(), 1);
-    auto values = Torvi::Common::FileUtil::ReadStringStringDictionary(r);
-    ASSERT_TRUE(values);
-    std::map<std::string, std::string> byName(values->begin(), values->end());
-    EXPECT_EQ(byName[c.key], c.value);
-    // A second round neither doubles nor drops what was kept.
-    Decoded again = ProfileCodec::Decode(saved, kNow);
-    ASSERT_EQ(again.status, Decoded::Status::Ok);
-    EXPECT_EQ(ProfileCodec::Encode(again.state), saved);
+    EXPECT_EQ(SavedValues(saved)[c.key], c.value);
+    ExpectASecondRoundChangesNothing(saved);
   }
 }
 
@@ -496,14 +505,7 @@ TEST(ProfileCodec, ANewerBuildsHelmetAndThemeArePlayedAsKnownAndSavedUnchanged) 
     profile.Restore(d.state);
     if (c.change) c.change(profile);
     Bytes saved = ProfileCodec::Encode(profile.Snapshot());
-    Torvi::Common::ByteReader r(saved);
-    ASSERT_EQ(r.ReadInt32(), 1);
-    auto values = Torvi::Common::FileUtil::ReadStringStringDictionary(r);
-    ASSERT_TRUE(values);
-    std::map<std::string, std::string> byName(values->begin(), values->end());
-    EXPECT_EQ(byName[c.key], c.saved);
-    Decoded again = ProfileCodec::Decode(saved, kNow);
-    ASSERT_EQ(again.status, Decoded::Status::Ok);
-    EXPECT_EQ(ProfileCodec::Encode(again.state), saved);
+    EXPECT_EQ(SavedValues(saved)[c.key], c.saved);
+    ExpectASecondRoundChangesNothing(saved);
   }
 }

@@ -95,6 +95,14 @@ struct AchievementTable : ::testing::Test {
     profile.InitNew();
     m.onAchieveCompleted.AddForever([this](const std::string& d) { banners.push_back(d); });
   }
+  // A fresh store opened on the manager's file: what the next start reads.
+  AchievementStore ReadBack() {
+    AchievementStore fresh;
+    fresh.path = m.store().path;
+    fresh.key = m.store().key;
+    fresh.Open(e.resources());
+    return fresh;
+  }
 };
 
 }  // namespace
@@ -134,10 +142,7 @@ TEST_F(AchievementTable, CollectingPaysMarksOnlyThatRecordAndSaves) {
   m.DidAchivements(AT::LuckStrike, 3);
   EXPECT_EQ(m.achieves()[1].complete, 1);
   // Written at once: a fresh store reads the collected state back.
-  AchievementStore again;
-  again.path = m.store().path;
-  again.key = m.store().key;
-  again.Open(e.resources());
+  AchievementStore again = ReadBack();
   ASSERT_EQ(again.achievementArray.size(), 2u);
   EXPECT_EQ(again.achievementArray[0].complete, 2);
   EXPECT_EQ(again.achievementIds[1], "LuckStrike_2");
@@ -263,10 +268,7 @@ TEST_F(AchievementTable, AFailedWriteKeepsTheFileThatWasThere) {
     ops.failuresLeft = 1;
     m.DidAchivements(AT::knight, 100);
     EXPECT_FALSE(m.SaveFile()) << "a write that is not durable is not reported as done";
-    AchievementStore before;
-    before.path = m.store().path;
-    before.key = m.store().key;
-    before.Open(e.resources());
+    AchievementStore before = ReadBack();
     ASSERT_EQ(before.achievementArray.size(), 1u);
     EXPECT_EQ(before.achievementArray[0].currentGoal, 0.0f) << "the last good file is untouched";
   }
@@ -287,10 +289,7 @@ TEST_F(AchievementTable, WithAWriterTheFrameOnlyPostsTheSaveAndTheNewestTableLan
   m.DidAchivements(AT::knight, 50);
   m.SaveFile();
   writer.Flush();
-  AchievementStore after;
-  after.path = m.store().path;
-  after.key = m.store().key;
-  after.Open(e.resources());
+  AchievementStore after = ReadBack();
   ASSERT_EQ(after.achievementArray.size(), 1u);
   EXPECT_EQ(after.achievementArray[0].currentGoal, 150.0f) << "the table as it was at the last save";
 }
