@@ -25,10 +25,7 @@ struct LibraryInit {
 void BeginPreparing(engine::Engine& engine) {
   // Set up here, beside the scene's building, or the daily word's first
   // post would do it in the first frame.
-  if (engine::WorkerThreadsAllowed())
-    engine.Service<LibraryInit>().thread = std::thread(&dailyword::HttpFormPost::InitLibrary);
-  else
-    dailyword::HttpFormPost::InitLibrary();
+  engine.Service<LibraryInit>().thread = engine::StartWorker(&dailyword::HttpFormPost::InitLibrary);
   engine::ui::Templates::ReadAhead(engine, "Prefabs");
   PieceLibrary::ReadAhead(engine);
   std::set<uint32_t> glyphs;

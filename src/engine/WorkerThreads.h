@@ -6,8 +6,21 @@
 // frames, the same results and the same answers at the same polls.
 #pragma once
 
+#include <thread>
+#include <utility>
+
 namespace engine {
 
 bool WorkerThreadsAllowed();
+
+// Runs work on a thread of its own, or right here when helper threads are
+// not allowed; the thread returned is then empty (not joinable), so every
+// caller joins it the same way either way.
+template <typename Work>
+std::thread StartWorker(Work&& work) {
+  if (WorkerThreadsAllowed()) return std::thread(std::forward<Work>(work));
+  std::forward<Work>(work)();
+  return {};
+}
 
 }  // namespace engine

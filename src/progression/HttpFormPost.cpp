@@ -59,10 +59,7 @@ bool HttpFormPost::Start(const Request& r) {
   finished_ = false;
   state_ = State::Running;
   // The outcome is taken by the next Poll either way, as callers expect.
-  if (engine::WorkerThreadsAllowed())
-    thread_ = std::thread(&HttpFormPost::Transfer, this, r);
-  else
-    Transfer(r);
+  thread_ = engine::StartWorker([this, r] { Transfer(r); });
   return true;
 }
 

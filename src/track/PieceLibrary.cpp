@@ -236,12 +236,9 @@ void PieceLibrary::ReadAhead(engine::Engine& engine) {
     for (size_t i = t; i < ahead.reads.size(); i += kReaders)
       ahead.reads[i].read = ReadFile(resources, ahead.reads[i].name, ahead.reads[i].result);
   };
-  for (size_t t = 0; t < std::min(kReaders, ahead.reads.size()); ++t) {
-    if (engine::WorkerThreadsAllowed())
-      ahead.readers.emplace_back(share, t);
-    else
-      share(t);
-  }
+  for (size_t t = 0; t < std::min(kReaders, ahead.reads.size()); ++t)
+    if (std::thread reader = engine::StartWorker([share, t] { share(t); }); reader.joinable())
+      ahead.readers.push_back(std::move(reader));
 }
 
 TrackPiece* PieceLibrary::Build(engine::Engine& engine, const PieceBlueprint& blueprint, engine::Transform* parent) {

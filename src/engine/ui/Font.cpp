@@ -192,10 +192,7 @@ void Font::BakeOffFrame(const std::string& utf8) {
       baked_.push_back(std::move(b));
     }
   };
-  if (WorkerThreadsAllowed())
-    renderers_.emplace_back(std::move(render));
-  else
-    render();
+  if (std::thread t = StartWorker(std::move(render)); t.joinable()) renderers_.push_back(std::move(t));
 }
 
 void Font::AdoptBaked() {

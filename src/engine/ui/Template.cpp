@@ -485,10 +485,7 @@ void Templates::ReadAhead(Engine& engine, const std::string& folder) {
       if (!problem.empty()) cache.readAheadProblems.push_back("The template " + name + " is broken: " + problem);
     }
   };
-  if (WorkerThreadsAllowed())
-    cache.reader = std::thread(std::move(read));
-  else
-    read();
+  cache.reader = StartWorker(std::move(read));
 }
 
 void Templates::FinishReadingAhead(Engine& engine) {
